@@ -1,0 +1,35 @@
+# Every library comes from Debian's packages (scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(glm REQUIRED)
+find_package(yaml-cpp REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+find_package(CLI11 REQUIRED)
+
+# Debian's Bullet is the single-precision build; its CMake config is unreliable, pkg-config is not.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+# Recast/Detour ship neither CMake nor pkg-config files.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd)
+  find_library(${lib}_LIBRARY ${lib} REQUIRED)
+endforeach()
+add_library(recast::recast INTERFACE IMPORTED)
+target_include_directories(recast::recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(recast::recast INTERFACE ${DetourCrowd_LIBRARY} ${Detour_LIBRARY} ${Recast_LIBRARY})
+
+if(STORMREACH_DESKTOP)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+endif()
+
+if(STORMREACH_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(STORMREACH_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

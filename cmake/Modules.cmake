@@ -1,0 +1,54 @@
+# Helpers that keep each folder's CMakeLists.txt to a line or two.
+
+set(SR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(STORMREACH_WERROR)
+  list(APPEND SR_WARNINGS -Werror)
+endif()
+
+# sr_module(NAME [DEPS targets...]): a static library sr_NAME from the .cpp files of this folder.
+function(sr_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(sr_${name} STATIC ${sources})
+  target_include_directories(sr_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(sr_${name} PRIVATE ${SR_WARNINGS})
+  target_link_libraries(sr_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# sr_test(NAME [DEPS targets...]): one GoogleTest executable from the .cpp files of this folder,
+# registered with CTest. Tests run from the source tree so they can read data/ and tests' files.
+function(sr_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${SR_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} sr_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SR_SOURCE_DIR=${PROJECT_SOURCE_DIR};SR_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# sr_bench(NAME SOURCE [DEPS targets...]): one Google Benchmark program.
+function(sr_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${SR_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# sr_fuzz(NAME SOURCE [DEPS targets...]): one libFuzzer target.
+function(sr_fuzz name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${SR_WARNINGS} -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# Adds every listed subfolder that exists, so that folders can arrive one at a time.
+function(sr_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
