@@ -1,0 +1,102 @@
+#pragma once
+// The base of every behaviour attached to a game object. The engine calls the lifecycle hooks:
+//   Awake        once, when the object is first active (after designer fields are set)
+//   OnEnable     each time the component becomes active and enabled
+//   Start        once, before the component's first Update or FixedUpdate
+//   FixedUpdate  every physics step (0.02 s of game time)
+//   Update       every frame;  LateUpdate  every frame, after animation and navigation
+//   OnGUI        every frame, to paint the screen overlay
+//   OnDisable    when it stops being active and enabled;  OnDestroy  before it is freed
+// A component of an inactive object receives nothing until the object is activated.
+
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+#include <any>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sr {
+
+class Collider;
+class ComponentType;
+class Engine;
+class GameObject;
+class Transform;
+struct Time;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  const Time& time() const;
+  const ComponentType* type() const { return type_; }
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const { return live_; }
+
+  // Lookups on the same object, forwarded for brevity.
+  template <class T> T* GetComponent() const;
+
+  // Routines, owned by this component and named for StopRoutine.
+  void StartRoutine(std::string name, Routine routine);
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+  bool IsRunning(std::string_view name) const;
+
+  // Calls a registered operation of this component by name after `delay` seconds of game
+  // time (and every `repeatRate` seconds after that for InvokeRepeating).
+  void Invoke(std::string_view operation, float delay);
+  void InvokeRepeating(std::string_view operation, float delay, float repeatRate);
+  void CancelInvoke(std::string_view operation);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view operation) const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  Component() = default;
+  // False for components the frame passes need not visit (transforms, colliders).
+  bool ticks_ = true;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class ObjectBuilder;
+
+  struct NamedRoutine {
+    std::string name;
+    Routine routine;
+  };
+
+  GameObject* owner_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;            ///< OnEnable delivered and not yet undone by OnDisable.
+  bool destroyQueued_ = false;
+  int tickSlot_ = -1;            ///< Index in the engine's pass list while live.
+  std::vector<NamedRoutine> routines_;
+  bool routinesListed_ = false;  ///< Present in the engine's list of routine owners.
+};
+
+}  // namespace sr

@@ -1,0 +1,419 @@
+#include "platform/engine/engine.h"
+
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object_builder.h"
+#include "platform/engine/random.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/template.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace sr {
+namespace {
+Engine* current_engine = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      activeScene_(std::make_unique<Scene>("", -1)),
+      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+  previous_ = current_engine;
+  current_engine = this;
+  Random::Global().Seed(options_.seed);
+  if (options_.persistentDir) Application::Global().SetDataFolder(*options_.persistentDir);
+  Application::Global().SetHeadless(options_.headless);
+  resources_ = std::make_unique<Resources>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this);
+  SetRoutineClock(&time_);
+}
+
+Engine::~Engine() {
+  // Tear down like a final scene unload: every object gets OnDisable and OnDestroy.
+  for (auto& system : systems_) system->SceneUnloading(*this, *activeScene_);
+  for (auto& root : activeScene_->roots_) DestroyNow(*root);
+  for (auto& root : persistentScene_->roots_) DestroyNow(*root);
+  activeScene_->roots_.clear();
+  persistentScene_->roots_.clear();
+  scenes_.reset();
+  resources_.reset();
+  systems_.clear();
+  SetRoutineClock(previous_ ? &previous_->time_ : nullptr);
+  current_engine = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(current_engine && "no engine exists");
+  return *current_engine;
+}
+
+bool Engine::HasCurrent() { return current_engine != nullptr; }
+
+Application& Engine::application() { return Application::Global(); }
+
+void Engine::RunFrames(int count, float realSeconds) {
+  for (int i = 0; i < count; ++i) Frame(realSeconds);
+}
+
+void Engine::Frame(float realSeconds) {
+  SetRoutineClock(&time_);
+
+  // Clocks: real time as measured, game time capped and scaled.
+  time_.frameCount++;
+  time_.unscaledDeltaTime = realSeconds;
+  time_.unscaledTime += realSeconds;
+  time_.deltaTime = std::min(realSeconds, time_.maximumDeltaTime) * time_.timeScale;
+  const float frameGameTime = time_.deltaTime;
+
+  // Input.
+  for (auto& system : systems_) system->BeginFrame(*this);
+
+  // Fixed steps: as many as the frame's game time holds; physics steps after FixedUpdate and
+  // delivers the trigger contacts it found.
+  fixedAccumulator_ += frameGameTime;
+  const float frameStart = time_.time;
+  while (fixedAccumulator_ >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.time = time_.fixedTime;
+    time_.inFixedStep = true;
+    const float frameDelta = time_.deltaTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    RunPass(&Component::FixedUpdate, true);
+    for (auto& system : systems_) system->FixedStep(*this, time_.fixedDeltaTime);
+    time_.deltaTime = frameDelta;
+    time_.inFixedStep = false;
+  }
+  time_.time = frameStart + frameGameTime;
+
+  // Update, then routines and invokes whose wait is over.
+  RunPass(&Component::Update, true);
+  StepRoutines();
+  RunInvokes();
+
+  // Animation (clip events fire here), then navigation agents.
+  for (auto& system : systems_) system->Animate(*this, time_.deltaTime);
+  for (auto& system : systems_) system->Navigate(*this, time_.deltaTime);
+
+  RunPass(&Component::LateUpdate, false);
+
+  // Overlay paint and UI, then the picture.
+  RunPass(&Component::OnGUI, false);
+  for (auto& system : systems_) system->Paint(*this);
+  for (auto& system : systems_) system->Render(*this);
+
+  // Objects destroyed during the frame are freed now, so no pass above saw a freed one.
+  FlushDestroyQueue();
+  CompactPasses();
+  for (auto& system : systems_) system->EndFrame(*this);
+
+  // A scene load asked for during the frame happens last.
+  scenes_->ProcessPending();
+}
+
+void Engine::RunStarts() {
+  // Start may enable further components; those start in the same sweep.
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    if (!c) continue;
+    startQueue_[i] = nullptr;
+    if (c->started_ || !c->live_ || c->destroyQueued_ || c->owner_->destroyQueued_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  startQueue_.clear();
+}
+
+void Engine::RunPass(Pass pass, bool includeStart) {
+  if (includeStart) RunStarts();
+  // Components enlisted during the pass are appended past `count` and run from the next pass.
+  const std::size_t count = passList_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = passList_[i];
+    if (!c || !c->started_ || c->destroyQueued_ || c->owner_->destroyQueued_) continue;
+    (c->*pass)();
+  }
+}
+
+void Engine::Enlist(Component& component) {
+  if (!component.ticks_) return;
+  component.tickSlot_ = static_cast<int>(passList_.size());
+  passList_.push_back(&component);
+  if (!component.started_) startQueue_.push_back(&component);
+}
+
+void Engine::Withdraw(Component& component) {
+  if (component.tickSlot_ >= 0) passList_[static_cast<std::size_t>(component.tickSlot_)] = nullptr;
+  component.tickSlot_ = -1;
+  std::replace(startQueue_.begin(), startQueue_.end(), &component, static_cast<Component*>(nullptr));
+}
+
+void Engine::CompactPasses() {
+  std::size_t out = 0;
+  for (Component* c : passList_) {
+    if (!c) continue;
+    c->tickSlot_ = static_cast<int>(out);
+    passList_[out++] = c;
+  }
+  passList_.resize(out);
+}
+
+void Engine::ListRoutineOwner(Component& component) {
+  if (component.routinesListed_) return;
+  component.routinesListed_ = true;
+  routineOwners_.emplace_back(&component);
+}
+
+void Engine::StepRoutines() {
+  // Owners listed during this sweep already ran their new routine to its first wait.
+  const std::size_t count = routineOwners_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = routineOwners_[i].get();
+    if (!c) continue;
+    // Routines started while stepping are appended; step only those present at the start.
+    const std::size_t routines = c->routines_.size();
+    for (std::size_t r = 0; r < routines && r < c->routines_.size(); ++r) {
+      auto& routine = c->routines_[r].routine;
+      if (!routine.valid()) continue;
+      if (!routine.Step(time_)) routine = Routine();
+      if (!routineOwners_[i]) break;  // the routine destroyed its own component
+    }
+    if (routineOwners_[i]) {
+      std::erase_if(c->routines_, [](const Component::NamedRoutine& n) { return !n.routine.valid(); });
+    }
+  }
+  std::erase_if(routineOwners_, [](const Ref<Component>& ref) {
+    Component* c = ref.get();
+    if (c && c->routines_.empty()) c->routinesListed_ = false;
+    return !c || c->routines_.empty();
+  });
+}
+
+void Engine::RunInvokes() {
+  const std::size_t count = invokes_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Copy: a call may schedule more invokes and grow the list.
+    ScheduledInvoke invoke = invokes_[i];
+    Component* c = invoke.target.get();
+    if (!c || time_.time < invoke.at) continue;
+    if (invoke.repeatRate >= 0) {
+      invokes_[i].at = invoke.at + std::max(invoke.repeatRate, 1e-4f);
+    } else {
+      invokes_[i].target.reset();
+    }
+    if (!c->destroyQueued_ && !c->owner_->destroyQueued_) invoke.operation->call(*c, {});
+  }
+  std::erase_if(invokes_, [](const ScheduledInvoke& invoke) { return !invoke.target; });
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& created = *object;
+  if (parent) {
+    object->transform().parent_ = parent;
+    object->SetScene(parent->gameObject().scene());
+    parent->children_.push_back(std::move(object));
+  } else {
+    activeScene_->AddRoot(std::move(object));
+  }
+  created.live_ = true;
+  created.RefreshActivity();
+  return created;
+}
+
+GameObject* Engine::Instantiate(const Template& source, Transform* parent) {
+  return source.Instantiate(*this, nullptr, nullptr, parent);
+}
+
+GameObject* Engine::Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+  return source.Instantiate(*this, &position, &rotation, parent);
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+  if (!object) return;
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<Object>(object), false, time_.time + delay});
+    return;
+  }
+  if (object->destroyQueued_) return;
+  object->destroyQueued_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component, float delay) {
+  if (!component) return;
+  assert(dynamic_cast<Transform*>(component) == nullptr && "destroy the object, not its transform");
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<Object>(component), true, time_.time + delay});
+    return;
+  }
+  if (component->destroyQueued_) return;
+  component->destroyQueued_ = true;
+  componentDestroyQueue_.emplace_back(component);
+}
+
+void Engine::FlushDestroyQueue() {
+  for (auto& delayed : delayedDestroys_) {
+    if (!delayed.target || time_.time < delayed.at) continue;
+    Object* target = delayed.target.get();
+    delayed.target.reset();
+    if (delayed.isComponent) {
+      Destroy(static_cast<Component*>(target));
+    } else {
+      Destroy(static_cast<GameObject*>(target));
+    }
+  }
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+
+  // OnDestroy handlers may destroy more; keep going until the queues are empty.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    auto components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& ref : components) {
+      if (ref) DestroyComponentNow(*ref);
+    }
+    auto objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : objects) {
+      if (ref) DestroyNow(*ref);
+    }
+  }
+}
+
+void Engine::NotifyDisable(GameObject& object, bool destroying) {
+  for (auto& c : object.components_) {
+    if (c->live_) {
+      c->live_ = false;
+      Withdraw(*c);
+      c->OnDisable();
+    }
+    c->routines_.clear();
+  }
+  for (auto& child : object.transform_->children_) NotifyDisable(*child, destroying);
+  if (!destroying) return;
+  for (auto& c : object.components_) {
+    if (c->awoken_) c->OnDestroy();
+  }
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+  GameObject& owner = *component.owner_;
+  if (component.live_) {
+    component.live_ = false;
+    Withdraw(component);
+    component.OnDisable();
+  }
+  if (component.awoken_) component.OnDestroy();
+  std::erase_if(owner.components_, [&](const auto& c) { return c.get() == &component; });
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  object.destroyQueued_ = true;
+  NotifyDisable(object, true);
+  // Take it out of its owner; the unique_ptr frees the subtree and empties its handles.
+  if (Transform* parent = object.transform().parent()) {
+    std::erase_if(parent->children_, [&](const auto& c) { return c.get() == &object; });
+  } else if (object.scene()) {
+    object.scene()->TakeRoot(object);
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject& root = object.transform().root().gameObject();
+  if (root.scene() == persistentScene_.get()) return;
+  if (auto owned = activeScene_->TakeRoot(root)) persistentScene_->AddRoot(std::move(owned));
+}
+
+bool Engine::IsPersistent(const GameObject& object) const { return object.scene() == persistentScene_.get(); }
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& object) {
+    visit(object);
+    for (auto& child : object.transform().children_) walk(*child);
+  };
+  for (const Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+    for (auto& root : scene->roots_) walk(*root);
+  }
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& o) {
+    if (!found && !o.destroyQueued_ && o.CompareTag(tag) && o.activeInHierarchy()) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  ForEachObject([&](GameObject& o) {
+    if (!o.destroyQueued_ && o.CompareTag(tag) && o.activeInHierarchy()) found.push_back(&o);
+  });
+  return found;
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+  if (path.find('/') != std::string_view::npos) {
+    for (const Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+      if (GameObject* o = scene->FindPath(path); o && o->activeInHierarchy()) return o;
+    }
+    return nullptr;
+  }
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& o) {
+    if (!found && o.name() == path && o.activeInHierarchy()) found = &o;
+  });
+  return found;
+}
+
+void Engine::SwitchScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots) {
+  for (auto& system : systems_) system->SceneUnloading(*this, *activeScene_);
+  // Snapshot: an OnDestroy may touch the list.
+  std::vector<Ref<GameObject>> old;
+  for (auto& root : activeScene_->roots_) old.emplace_back(root.get());
+  for (auto& ref : old) {
+    if (ref) DestroyNow(*ref);
+  }
+  FlushDestroyQueue();
+  CompactPasses();
+  activeScene_ = std::move(scene);
+  std::vector<GameObject*> added;
+  for (auto& root : roots) {
+    added.push_back(root.get());
+    activeScene_->AddRoot(std::move(root));
+  }
+  // Awake and OnEnable in scene order; an Awake may destroy its own object (a second copy of
+  // a single-instance object), which is then freed with this frame.
+  for (GameObject* root : added) MakeLive(*root);
+  for (auto& system : systems_) system->SceneLoaded(*this, *activeScene_);
+}
+
+void Engine::NotifyFocus(bool focused) {
+  std::vector<Ref<Component>> targets;
+  ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) {
+      if (c->live_) targets.emplace_back(c.get());
+    }
+  });
+  for (auto& ref : targets) {
+    if (ref) ref->OnApplicationFocus(focused);
+  }
+}
+
+void Engine::NotifyQuit() {
+  std::vector<Ref<Component>> targets;
+  ForEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) {
+      if (c->live_) targets.emplace_back(c.get());
+    }
+  });
+  for (auto& ref : targets) {
+    if (ref) ref->OnApplicationQuit();
+  }
+}
+
+}  // namespace sr

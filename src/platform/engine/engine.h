@@ -1,0 +1,194 @@
+#pragma once
+// The engine: the active scene and the objects that survive scene loads, the frame, the clocks,
+// the destroy queue, routines and invokes, and the services (physics, navigation, audio, ...)
+// that plug in as systems.
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace sr {
+
+class Application;
+class Resources;
+class SceneManager;
+class Template;
+
+// A service the frame calls at fixed points. Every hook is optional.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame(Engine&) {}             ///< Before anything else: input.
+  virtual void FixedStep(Engine&, float) {}       ///< After FixedUpdate: physics, then triggers.
+  virtual void Animate(Engine&, float) {}         ///< After routines: animation and its events.
+  virtual void Navigate(Engine&, float) {}        ///< After animation: navigation agents.
+  virtual void Paint(Engine&) {}                  ///< After OnGUI: UI and overlay.
+  virtual void Render(Engine&) {}                 ///< Draw the frame.
+  virtual void EndFrame(Engine&) {}               ///< After the destroy queue is flushed.
+  virtual void SceneLoaded(Engine&, Scene&) {}    ///< A scene's objects exist and are awake.
+  virtual void SceneUnloading(Engine&, Scene&) {} ///< Before a scene's objects are destroyed.
+};
+
+struct EngineOptions {
+  std::filesystem::path dataDir = "data";       ///< Designer data (build list, scenes, ...).
+  std::optional<std::filesystem::path> persistentDir;  ///< Save and log folder; default per user.
+  std::uint64_t seed = 1;
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (game code that has no component at hand reaches it here).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  const EngineOptions& options() const { return options_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Resources& resources() { return *resources_; }
+  SceneManager& scenes() { return *scenes_; }
+  Application& application();
+
+  // Runs one frame of `realSeconds`. The phases are listed in the definition.
+  void Frame(float realSeconds);
+  // Headless frames: exactly 1/60 s of real time each.
+  void RunFrames(int count, float realSeconds = 1.0f / 60.0f);
+
+  Scene& activeScene() { return *activeScene_; }
+  // Objects created by code go to the active scene (or under `parent`).
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Copies a template; `parent` may be null for a root of the active scene.
+  GameObject* Instantiate(const Template& source, const glm::vec3& position, const glm::quat& rotation,
+                          Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& source, Transform* parent = nullptr);
+
+  // Queued: the object (or component) is freed at the end of this frame, or after `delay`
+  // seconds of game time. Its handles empty then, not before.
+  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(Component* component, float delay = 0);
+  // Keeps a root object alive across scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+  bool IsPersistent(const GameObject& object) const;
+
+  // Lookups over active objects of the active scene and the persistent ones.
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* Find(std::string_view path) const;  ///< "Root/Child/..." or a name anywhere.
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  void ForEachObject(const std::function<void(GameObject&)>& visit) const;  ///< Roots and children.
+
+  // Services.
+  template <class T, class... Args> T& AddSystem(Args&&... args);
+  template <class T> T* GetSystem() const;
+
+  // Tells every active component of a change of application focus.
+  void NotifyFocus(bool focused);
+  void NotifyQuit();
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+
+  struct DelayedDestroy {
+    Ref<Object> target;
+    bool isComponent;
+    float at;  ///< Game time.
+  };
+  struct ScheduledInvoke {
+    Ref<Component> target;
+    const struct OperationInfo* operation;
+    float at;          ///< Game time of the next call.
+    float repeatRate;  ///< Seconds of game time; < 0 for a single call.
+  };
+
+  using Pass = void (Component::*)();
+  void RunPass(Pass pass, bool includeStart);
+  void RunStarts();
+  void StepRoutines();
+  void RunInvokes();
+  void FlushDestroyQueue();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void NotifyDisable(GameObject& object, bool destroying);
+  void CompactPasses();
+
+  // Called by components and objects as their activity changes.
+  void Enlist(Component& component);
+  void Withdraw(Component& component);
+  void ListRoutineOwner(Component& component);
+
+  // Replaces the active scene with `scene` (the persistent objects stay).
+  void SwitchScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots);
+
+  EngineOptions options_;
+  Time time_;
+  float fixedAccumulator_ = 0;
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> persistentScene_;
+  std::vector<Component*> passList_;     ///< Live ticking components; null where withdrawn.
+  std::vector<Component*> startQueue_;
+  std::vector<Ref<Component>> routineOwners_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<ScheduledInvoke> invokes_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SceneManager> scenes_;
+  Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachObject([&](GameObject& object) {
+    if (found || (!includeInactive && !object.activeInHierarchy())) return;
+    found = object.GetComponent<T>();
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> found;
+  ForEachObject([&](GameObject& object) {
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    for (T* c : object.GetComponents<T>()) found.push_back(c);
+  });
+  return found;
+}
+
+template <class T, class... Args>
+T& Engine::AddSystem(Args&&... args) {
+  auto system = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *system;
+  systemsByType_[typeid(T)] = system.get();
+  systems_.push_back(std::move(system));
+  return ref;
+}
+
+template <class T>
+T* Engine::GetSystem() const {
+  auto it = systemsByType_.find(typeid(T));
+  return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+}  // namespace sr

@@ -1,0 +1,256 @@
+#include "platform/engine/field_codec.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/math.h"
+#include "platform/engine/template.h"
+
+#include <map>
+
+namespace sr {
+namespace {
+
+std::map<std::type_index, std::vector<std::pair<std::string, int>>>& EnumTable() {
+  static std::map<std::type_index, std::vector<std::pair<std::string, int>>> table;
+  return table;
+}
+
+// Reads an argument for a designer call: a bool, a whole number, a number or text.
+std::any ReadArgument(const YAML::Node& node) {
+  if (!node.IsScalar()) return {};
+  bool b = false;
+  int i = 0;
+  float f = 0;
+  if (node.Tag() != "!" && YAML::convert<bool>::decode(node, b) &&
+      (node.Scalar() == "true" || node.Scalar() == "false")) {
+    return b;
+  }
+  if (YAML::convert<int>::decode(node, i) && node.Scalar().find_first_of(".eE") == std::string::npos) return i;
+  if (YAML::convert<float>::decode(node, f)) return f;
+  return node.Scalar();
+}
+
+}  // namespace
+
+void EnumNames::Register(std::type_index type, std::vector<std::pair<std::string, int>> names) {
+  EnumTable()[type] = std::move(names);
+}
+
+const std::vector<std::pair<std::string, int>>* EnumNames::Find(std::type_index type) {
+  auto it = EnumTable().find(type);
+  return it == EnumTable().end() ? nullptr : &it->second;
+}
+
+void FieldCodec<glm::quat>::Read(const YAML::Node& node, glm::quat& value, LoadContext& context) {
+  glm::vec3 euler(0.0f);
+  const std::size_t errors = context.errors().size();
+  FieldCodec<glm::vec3>::Read(node, euler, context);
+  if (context.errors().size() == errors) value = math::QuatFromEuler(euler);
+}
+
+void FieldCodec<LayerMask>::Read(const YAML::Node& node, LayerMask& value, LoadContext& context) {
+  if (node.IsScalar()) {
+    std::uint32_t bits = 0;
+    if (YAML::convert<std::uint32_t>::decode(node, bits)) {
+      value.value = bits;
+      return;
+    }
+    const int layer = LayerMask::NameToLayer(node.Scalar());
+    if (layer >= 0) {
+      value = LayerMask::Of({layer});
+      return;
+    }
+  } else if (node.IsSequence()) {
+    LayerMask mask;
+    for (const auto& entry : node) {
+      const int layer = entry.IsScalar() ? LayerMask::NameToLayer(entry.Scalar()) : -1;
+      if (layer < 0) {
+        context.Error(entry, "expected a layer name or a number from 0 to 31");
+        return;
+      }
+      mask.value |= 1u << layer;
+    }
+    value = mask;
+    return;
+  } else if (node.IsNull()) {
+    value = {};
+    return;
+  }
+  context.Error(node, "expected a layer mask: a list of layer names or numbers");
+}
+
+std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const YAML::Node& name) {
+  if (!context.engine()) return nullptr;
+  if (type == typeid(Template)) return context.engine()->resources().LoadTemplate(name.Scalar(), &context, name);
+  return context.engine()->resources().Load<void>(name.Scalar(), &context, name, type);
+}
+
+void ReadObjectReference(const YAML::Node& node, LoadContext& context, std::function<void(GameObject*)> assign) {
+  if (node.IsNull()) return;
+  std::string path;
+  if (node.IsScalar()) {
+    path = node.Scalar();
+  } else if (node.IsMap()) {
+    for (const auto& entry : node) {
+      const std::string key = entry.first.Scalar();
+      if (key != "object" && key != "component") context.Error(entry.first, fmt::format("unknown key '{}' of a reference", key));
+    }
+    if (node["object"]) {
+      if (!node["object"].IsScalar()) {
+        context.Error(node["object"], "expected an object path");
+        return;
+      }
+      path = node["object"].Scalar();
+    }
+  } else {
+    context.Error(node, "expected an object path or {object: path, component: Type}");
+    return;
+  }
+  const LoadContext::PathScope scope = context.scope();
+  GameObject* self = context.self;
+  const std::string field = context.fieldPath();
+  const std::string file = context.file();
+  context.Defer([&context, scope, self, path, node, field, file, assign = std::move(assign)] {
+    GameObject* target = path.empty() ? self : context.ResolvePath(scope, path);
+    if (!target) {
+      const std::string outer = context.SwapFile(file);
+      LoadContext::FieldScope named(context, field);
+      context.Error(node, fmt::format("reference to nothing: no object at '{}'", path));
+      context.SwapFile(outer);
+      return;
+    }
+    assign(target);
+  });
+}
+
+void ReadRecordFields(const FieldList& type, void* target, const YAML::Node& node, LoadContext& context,
+                      std::string_view typeName) {
+  for (const auto& entry : node) {
+    const std::string key = entry.first.Scalar();
+    if (key == "type") continue;
+    const FieldInfo* info = type.FindField(key);
+    if (!info) {
+      context.Error(entry.first, fmt::format("unknown field '{}' of {}", key, typeName));
+      continue;
+    }
+    LoadContext::FieldScope scope(context, key);
+    info->read(target, entry.second, context);
+  }
+}
+
+std::shared_ptr<void> ReadRecord(const RecordType& declared, const YAML::Node& node, LoadContext& context) {
+  const RecordType* type = &declared;
+  if (const YAML::Node named = node["type"]) {
+    const RecordType* sub = named.IsScalar() ? Registry::Get().FindRecord(named.Scalar()) : nullptr;
+    if (!sub) {
+      context.Error(named, fmt::format("unknown record type '{}'", named.IsScalar() ? named.Scalar() : ""));
+      return nullptr;
+    }
+    // A subtype's fields list ends in the declared type's.
+    bool derived = false;
+    for (const FieldList* list = sub; list; list = list->base()) derived = derived || list == &declared;
+    if (!derived) {
+      context.Error(named, fmt::format("{} is not a kind of {}", sub->name, declared.name));
+      return nullptr;
+    }
+    type = sub;
+  }
+  if (!type->create) {
+    context.Error(node, fmt::format("{} cannot be created from data", type->name));
+    return nullptr;
+  }
+  std::shared_ptr<void> record = type->create();
+  ReadRecordFields(*type, record.get(), node, context, type->name);
+  return record;
+}
+
+void FieldCodec<DesignerEvent>::Read(const YAML::Node& node, DesignerEvent& value, LoadContext& context) {
+  value = DesignerEvent();
+  if (node.IsNull()) return;
+  if (!node.IsSequence()) {
+    context.Error(node, "expected a list of calls");
+    return;
+  }
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    const YAML::Node call = node[i];
+    LoadContext::FieldScope scope(context, fmt::format("[{}]", i));
+    if (!call.IsMap() || !call["call"] || !call["call"].IsScalar()) {
+      context.Error(call, "expected a call: {object: path, component: Type, call: Operation}");
+      continue;
+    }
+    for (const auto& entry : call) {
+      const std::string key = entry.first.Scalar();
+      if (key != "object" && key != "component" && key != "call" && key != "arg") {
+        context.Error(entry.first, fmt::format("unknown key '{}' of a call", key));
+      }
+    }
+    const std::string operation = call["call"].Scalar();
+    std::any argument = call["arg"] ? ReadArgument(call["arg"]) : std::any{};
+    std::string path;
+    if (call["object"]) {
+      if (!call["object"].IsScalar()) {
+        context.Error(call["object"], "expected an object path");
+        continue;
+      }
+      path = call["object"].Scalar();
+    }
+    if (operation == "SetActive") {
+      if (!std::any_cast<bool>(&argument)) {
+        context.Error(call, "SetActive needs arg: true or false");
+        continue;
+      }
+    }
+    const ComponentType* type = nullptr;
+    if (operation != "SetActive") {
+      if (!call["component"] || !call["component"].IsScalar()) {
+        context.Error(call, "a call needs the component whose operation it calls");
+        continue;
+      }
+      type = Registry::Get().FindComponent(call["component"].Scalar());
+      if (!type) {
+        context.Error(call["component"], fmt::format("unknown component '{}'", call["component"].Scalar()));
+        continue;
+      }
+      const OperationInfo* info = type->FindOperation(operation);
+      if (!info) {
+        context.Error(call["call"], fmt::format("{} has no operation '{}'", type->name, operation));
+        continue;
+      }
+      if (info->argument != typeid(void)) {
+        argument = ConvertArgument(argument, info->argument);
+        if (!argument.has_value()) {
+          context.Error(call, fmt::format("{}.{} needs an argument of its type", type->name, operation));
+          continue;
+        }
+      }
+    }
+    // The call is added now and its target filled in once objects exist.
+    value.Add({});
+    const std::size_t index = value.calls().size() - 1;
+    auto& calls = value.calls();
+    calls[index].argument = argument;
+    value.calls()[index].operation = type ? type->FindOperation(operation) : nullptr;
+    YAML::Node at = call;
+    auto bind = [&value, index, type, &context, at](GameObject* object) {
+      if (!object) return;
+      auto& target = value.calls()[index];
+      target.object = Ref<GameObject>(object);
+      if (!type) return;
+      for (const auto& c : object->components()) {
+        if (c->type() && c->type()->IsA(*type)) {
+          target.component = Ref<Component>(c.get());
+          return;
+        }
+      }
+      context.Error(at, fmt::format("{} has no {}", object->name(), type->name));
+    };
+    if (path.empty()) {
+      // No object: the call targets the object that holds the event.
+      GameObject* self = context.self;
+      context.Defer([bind, self] { bind(self); });
+    } else {
+      ReadObjectReference(call["object"], context, bind);
+    }
+  }
+}
+
+}  // namespace sr

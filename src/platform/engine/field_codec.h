@@ -1,0 +1,263 @@
+#pragma once
+// How designer fields are read from YAML, one codec per field type. Each codec reports what
+// is wrong with the node, naming the place, and leaves the field at its default.
+//
+// Supported: bool, integers, float, double, std::string, glm::vec2/3/4, glm::quat (Euler
+// degrees), enums (a registered name or a number), LayerMask, std::vector<T>, std::optional<T>,
+// Ref<GameObject>, Ref<Transform>, Ref<Component type> (paths, resolved after creation),
+// std::shared_ptr<T> of records (inline maps) and resources (by name: assets, templates,
+// clips), DesignerEvent.
+
+#include "platform/engine/designer_event.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/layers.h"
+#include "platform/engine/load_context.h"
+#include "platform/engine/object.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/resources.h"
+
+#include <fmt/format.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace sr {
+
+// Names of an enumeration's values, for data. Register with SR_ENUM beside the enum.
+class EnumNames {
+ public:
+  static void Register(std::type_index type, std::vector<std::pair<std::string, int>> names);
+  static const std::vector<std::pair<std::string, int>>* Find(std::type_index type);
+};
+
+template <class T, class = void>
+struct FieldCodec;
+
+// Reads a whole record (its registered fields) from a map node into `target`.
+void ReadRecordFields(const FieldList& type, void* target, const YAML::Node& node, LoadContext& context,
+                      std::string_view typeName);
+
+// Creates and reads a record of a registered type (or a subtype named by a `type:` key).
+std::shared_ptr<void> ReadRecord(const RecordType& declared, const YAML::Node& node, LoadContext& context);
+
+// The named resource of a kind, through the engine of the load (null without one).
+std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const YAML::Node& name);
+
+// Reads a reference to a component or object: "Path/To/Object" or {object: path, component: Type}.
+void ReadObjectReference(const YAML::Node& node, LoadContext& context,
+                         std::function<void(GameObject*)> assign);
+
+template <>
+struct FieldCodec<bool> {
+  static void Read(const YAML::Node& node, bool& value, LoadContext& context) {
+    if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) context.Error(node, "expected true or false");
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void Read(const YAML::Node& node, T& value, LoadContext& context) {
+    T parsed{};
+    if (!node.IsScalar() || !YAML::convert<T>::decode(node, parsed)) {
+      context.Error(node, std::is_integral_v<T> ? "expected a whole number" : "expected a number");
+      return;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!std::isfinite(parsed)) {
+        context.Error(node, "expected a finite number");
+        return;
+      }
+    }
+    value = parsed;
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Read(const YAML::Node& node, std::string& value, LoadContext& context) {
+    if (node.IsNull()) {
+      value.clear();
+    } else if (!node.IsScalar()) {
+      context.Error(node, "expected text");
+    } else {
+      value = node.Scalar();
+    }
+  }
+};
+
+template <int N>
+struct VectorCodec {
+  template <class V>
+  static void Read(const YAML::Node& node, V& value, LoadContext& context) {
+    if (!node.IsSequence() || node.size() != N) {
+      context.Error(node, fmt::format("expected a list of {} numbers", N));
+      return;
+    }
+    V parsed{};
+    for (int i = 0; i < N; ++i) {
+      float component = 0;
+      if (!node[i].IsScalar() || !YAML::convert<float>::decode(node[i], component) || !std::isfinite(component)) {
+        context.Error(node[i], "expected a number");
+        return;
+      }
+      parsed[i] = component;
+    }
+    value = parsed;
+  }
+};
+
+template <> struct FieldCodec<glm::vec2> : VectorCodec<2> {};
+template <> struct FieldCodec<glm::vec3> : VectorCodec<3> {};
+template <> struct FieldCodec<glm::vec4> : VectorCodec<4> {};
+
+template <>
+struct FieldCodec<glm::quat> {
+  static void Read(const YAML::Node& node, glm::quat& value, LoadContext& context);
+};
+
+template <>
+struct FieldCodec<LayerMask> {
+  static void Read(const YAML::Node& node, LayerMask& value, LoadContext& context);
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(const YAML::Node& node, E& value, LoadContext& context) {
+    if (!node.IsScalar()) {
+      context.Error(node, "expected a name or a number");
+      return;
+    }
+    if (const auto* names = EnumNames::Find(typeid(E))) {
+      for (const auto& [name, number] : *names) {
+        if (name == node.Scalar()) {
+          value = static_cast<E>(number);
+          return;
+        }
+      }
+    }
+    int number = 0;
+    if (YAML::convert<int>::decode(node, number)) {
+      value = static_cast<E>(number);
+      return;
+    }
+    context.Error(node, fmt::format("unknown value '{}'", node.Scalar()));
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static void Read(const YAML::Node& node, std::vector<T>& value, LoadContext& context) {
+    if (node.IsNull()) {
+      value.clear();
+      return;
+    }
+    if (!node.IsSequence()) {
+      context.Error(node, "expected a list");
+      return;
+    }
+    // Element references resolve later and write into the elements: size the vector now.
+    value.clear();
+    value.resize(node.size());
+    for (std::size_t i = 0; i < node.size(); ++i) {
+      LoadContext::FieldScope scope(context, fmt::format("[{}]", i));
+      if constexpr (std::is_same_v<T, bool>) {
+        bool element = false;
+        FieldCodec<bool>::Read(node[i], element, context);
+        value[i] = element;
+      } else {
+        FieldCodec<T>::Read(node[i], value[i], context);
+      }
+    }
+  }
+};
+
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static void Read(const YAML::Node& node, std::optional<T>& value, LoadContext& context) {
+    if (node.IsNull()) {
+      value.reset();
+      return;
+    }
+    T inner{};
+    FieldCodec<T>::Read(node, inner, context);
+    value = std::move(inner);
+  }
+};
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+  static void Read(const YAML::Node& node, Ref<GameObject>& value, LoadContext& context) {
+    ReadObjectReference(node, context, [&value](GameObject* object) { value = Ref<GameObject>(object); });
+  }
+};
+
+template <class C>
+struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static void Read(const YAML::Node& node, Ref<C>& value, LoadContext& context) {
+    // The component is looked up on the named object once everything exists.
+    ReadObjectReference(node, context, [&value, &context, node](GameObject* object) {
+      if (!object) return;
+      C* component = object->GetComponent<C>();
+      if (!component) {
+        context.Error(node, fmt::format("{} has no component of the required type", object->name()));
+        return;
+      }
+      value = Ref<C>(component);
+    });
+  }
+};
+
+template <>
+struct FieldCodec<DesignerEvent> {
+  static void Read(const YAML::Node& node, DesignerEvent& value, LoadContext& context);
+};
+
+// Records are read inline; assets and other resources are named and loaded (shared) by name.
+template <class T>
+struct FieldCodec<std::shared_ptr<T>> {
+  static void Read(const YAML::Node& node, std::shared_ptr<T>& value, LoadContext& context) {
+    if (node.IsNull()) {
+      value.reset();
+      return;
+    }
+    using Plain = std::remove_const_t<T>;
+    const RecordType* record = Registry::Get().FindRecord(typeid(Plain));
+    if (node.IsScalar()) {
+      if (auto loaded = LoadResourceByName(context, typeid(Plain), node)) value = std::static_pointer_cast<Plain>(loaded);
+      return;
+    }
+    if (record && node.IsMap()) {
+      if (auto created = ReadRecord(*record, node, context)) value = std::static_pointer_cast<Plain>(created);
+      return;
+    }
+    context.Error(node, record ? "expected a name or a record" : "expected a name");
+  }
+};
+
+template <class T>
+template <class F>
+TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F T::*member) {
+  list_.fields_.push_back({std::move(name), [member](void* target, const YAML::Node& node, LoadContext& context) {
+                             FieldCodec<F>::Read(node, static_cast<T*>(target)->*member, context);
+                           }});
+  return *this;
+}
+
+}  // namespace sr
+
+// Gives an enumeration's values names for data: SR_ENUM(Status, {"Locked", 0}, {"Unlocked", 1}).
+#define SR_ENUM(Type, ...)                                                                    \
+  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_enum_, Type) = [] {                \
+    ::sr::EnumNames::Register(typeid(Type), {__VA_ARGS__});                                   \
+    return true;                                                                              \
+  }()

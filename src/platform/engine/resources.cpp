@@ -1,0 +1,180 @@
+#include "platform/engine/resources.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/field_codec.h"
+#include "platform/engine/log.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/template.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace sr {
+namespace {
+
+struct LoaderEntry {
+  std::string folder;
+  std::string extension;
+  Resources::Loader load;
+};
+
+std::map<std::type_index, LoaderEntry>& Loaders() {
+  static std::map<std::type_index, LoaderEntry> loaders;
+  return loaders;
+}
+
+void Report(LoadContext* context, const YAML::Node& at, const std::string& message) {
+  if (context) {
+    context->Error(at, message);
+  } else {
+    log::Error("{}", message);
+  }
+}
+
+}  // namespace
+
+void Resources::RegisterLoader(std::type_index type, std::string folder, std::string extension, Loader loader) {
+  Loaders()[type] = {std::move(folder), std::move(extension), std::move(loader)};
+}
+
+Resources::Resources(Engine& engine) : engine_(engine) {}
+Resources::~Resources() = default;
+
+const std::filesystem::path& Resources::dataDir() const { return engine_.options().dataDir; }
+
+bool Resources::IsValidName(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == ' ' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Resources::Add(std::type_index type, std::string name, std::shared_ptr<void> resource) {
+  cache_[{type, std::move(name)}] = std::move(resource);
+}
+
+void Resources::AddDataText(std::string relativePath, std::string text) {
+  dataText_[std::move(relativePath)] = std::move(text);
+}
+
+bool Resources::ReadDataText(const std::string& relativePath, std::string& text) const {
+  if (auto it = dataText_.find(relativePath); it != dataText_.end()) {
+    text = it->second;
+    return true;
+  }
+  std::ifstream file(dataDir() / relativePath, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+std::optional<YAML::Node> ParseYaml(const std::string& text, LoadContext& context) {
+  try {
+    return YAML::Load(text);
+  } catch (const YAML::Exception& error) {
+    context.Error(error.mark.line + 1, error.mark.column + 1, "malformed YAML: " + error.msg);
+    return std::nullopt;
+  }
+}
+
+std::shared_ptr<Template> Resources::LoadTemplate(std::string_view name, LoadContext* context, const YAML::Node& at) {
+  if (!IsValidName(name)) {
+    Report(context, at, fmt::format("'{}' is not a valid template name", name));
+    return nullptr;
+  }
+  const std::pair<std::type_index, std::string> key{typeid(Template), std::string(name)};
+  if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<Template>(it->second);
+  const std::string relative = "templates/" + std::string(name) + ".yaml";
+  std::string text;
+  if (!ReadDataText(relative, text)) {
+    Report(context, at, fmt::format("no template '{}'", name));
+    return nullptr;
+  }
+  LoadContext own(&engine_, (dataDir() / relative).string());
+  std::optional<YAML::Node> root = ParseYaml(text, own);
+  if (!root) {
+    if (context) {
+      context->Absorb(own);
+    } else {
+      own.LogErrors();
+    }
+    return nullptr;
+  }
+  auto loaded = std::make_shared<Template>(std::string(name), own.file(), *root);
+  cache_[key] = loaded;
+  return loaded;
+}
+
+std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view name, LoadContext* context,
+                                         const YAML::Node& at) {
+  if (!IsValidName(name)) {
+    Report(context, at, fmt::format("'{}' is not a valid resource name", name));
+    return nullptr;
+  }
+  const std::pair<std::type_index, std::string> key{type, std::string(name)};
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+  if (auto it = Loaders().find(type); it != Loaders().end()) {
+    const LoaderEntry& entry = it->second;
+    const std::filesystem::path file = dataDir() / entry.folder / (std::string(name) + entry.extension);
+    LoadContext own(&engine_, file.string());
+    std::shared_ptr<void> loaded;
+    if (!std::filesystem::exists(file) && !dataText_.count(entry.folder + "/" + std::string(name) + entry.extension)) {
+      Report(context, at, fmt::format("no resource '{}' in {}", name, entry.folder));
+      return nullptr;
+    }
+    loaded = entry.load(file, own);
+    if (!own.ok() || !loaded) {
+      if (context) {
+        context->Absorb(own);
+        if (own.ok()) context->Error(at, fmt::format("resource '{}' does not load", name));
+      } else {
+        own.LogErrors();
+      }
+      return nullptr;
+    }
+    cache_[key] = loaded;
+    return loaded;
+  }
+
+  const RecordType* record = Registry::Get().FindRecord(type);
+  if (!record || !record->isAsset) {
+    Report(context, at, fmt::format("'{}' names a kind of resource that cannot be loaded by name", name));
+    return nullptr;
+  }
+  const std::string relative = "assets/" + std::string(name) + ".yaml";
+  std::string text;
+  if (!ReadDataText(relative, text)) {
+    Report(context, at, fmt::format("no asset '{}'", name));
+    return nullptr;
+  }
+  LoadContext own(&engine_, (dataDir() / relative).string());
+  std::shared_ptr<void> loaded;
+  if (std::optional<YAML::Node> root = ParseYaml(text, own)) {
+    if (!root->IsMap()) {
+      own.Error(*root, "expected an asset: a map with a 'type' and its fields");
+    } else if (!(*root)["type"] || !(*root)["type"].IsScalar()) {
+      own.Error(*root, "an asset needs a 'type'");
+    } else {
+      loaded = ReadRecord(*record, *root, own);
+      own.RunFixups();
+    }
+  }
+  if (!own.ok() || !loaded) {
+    if (context) {
+      context->Absorb(own);
+    } else {
+      own.LogErrors();
+    }
+    return nullptr;
+  }
+  cache_[key] = loaded;
+  return loaded;
+}
+
+}  // namespace sr

@@ -1,0 +1,185 @@
+#include "platform/engine/transform.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cassert>
+
+namespace sr {
+
+Transform::Transform() { ticks_ = false; }
+Transform::~Transform() = default;
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+  return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+void Transform::set_position(const glm::vec3& position) {
+  localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+}
+
+glm::quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::set_rotation(const glm::quat& rotation) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  set_position(position);
+  set_rotation(rotation);
+}
+
+glm::vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
+void Transform::set_eulerAngles(const glm::vec3& degrees) { set_rotation(math::QuatFromEuler(degrees)); }
+glm::vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
+void Transform::set_localEulerAngles(const glm::vec3& degrees) { localRotation_ = math::QuatFromEuler(degrees); }
+
+glm::vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
+  return glm::inverse(rotation()) * world;
+}
+
+void Transform::Translate(const glm::vec3& offset, Space space) {
+  set_position(position() + (space == Space::Self ? TransformDirection(offset) : offset));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+  const glm::quat delta = math::QuatFromEuler(eulerDegrees);
+  if (space == Space::Self) {
+    set_localRotation(localRotation_ * delta);
+  } else {
+    set_rotation(delta * rotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  const glm::quat delta = math::AngleAxis(degrees, axis);
+  if (space == Space::Self) {
+    set_localRotation(localRotation_ * delta);
+  } else {
+    set_rotation(delta * rotation());
+  }
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  const glm::quat delta = math::AngleAxis(degrees, axis);
+  set_position(point + delta * (position() - point));
+  set_rotation(delta * rotation());
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 direction = target - position();
+  if (glm::dot(direction, direction) < 1e-12f) return;
+  set_rotation(math::LookRotation(direction, worldUp));
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  assert(!(parent && parent->IsChildOf(*this)) && "a transform cannot become its own descendant");
+  const glm::vec3 worldPosition = position();
+  const glm::quat worldRotation = rotation();
+  const glm::vec3 worldScale = lossyScale();
+
+  GameObject& self = gameObject();
+  std::unique_ptr<GameObject> owned;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &self; });
+    owned = std::move(*it);
+    siblings.erase(it);
+  } else if (self.scene()) {
+    owned = self.scene()->TakeRoot(self);
+  }
+  assert(owned && "object is not owned by a scene or a parent");
+  parent_ = parent;
+  if (parent) {
+    Scene* scene = parent->gameObject().scene();
+    parent->children_.push_back(std::move(owned));
+    self.SetScene(scene);
+  } else {
+    Scene* scene = self.scene() ? self.scene() : &self.engine().activeScene();
+    scene->AddRoot(std::move(owned));
+  }
+  if (worldPositionStays) {
+    set_position(worldPosition);
+    set_rotation(worldRotation);
+    const glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
+    localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
+  }
+  self.RefreshActivity();
+}
+
+Transform& Transform::GetChild(int index) const {
+  assert(index >= 0 && index < childCount());
+  return children_[static_cast<std::size_t>(index)]->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (&siblings[i]->transform() == this) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty() && current) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const Transform* next = nullptr;
+    for (const auto& child : current->children_) {
+      if (child->name() == part) {
+        next = &child->transform();
+        break;
+      }
+    }
+    current = next;
+  }
+  return const_cast<Transform*>(current);
+}
+
+}  // namespace sr

@@ -1,0 +1,34 @@
+#include "probe.h"
+
+#include "platform/engine/registry.h"
+
+namespace sr::testing {
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+SR_COMPONENT(Probe, Component) {
+  type.Field("label", &Probe::label);
+  type.Operation("Ping", &Probe::Ping);
+  type.Message("Damage", &Probe::OnDamage);
+}
+
+SR_ENUM(Mood, {"Calm", 0}, {"Alert", 1}, {"Hostile", 2});
+
+SR_COMPONENT(Tuning, Component) {
+  type.Field("speed", &Tuning::speed)
+      .Field("count", &Tuning::count)
+      .Field("armed", &Tuning::armed)
+      .Field("title", &Tuning::title)
+      .Field("offset", &Tuning::offset)
+      .Field("mood", &Tuning::mood)
+      .Field("mask", &Tuning::mask)
+      .Field("waves", &Tuning::waves)
+      .Field("target", &Tuning::target)
+      .Field("probe", &Tuning::probe)
+      .Field("onUse", &Tuning::onUse);
+}
+
+}  // namespace sr::testing
