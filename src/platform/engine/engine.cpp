@@ -34,10 +34,13 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Tear down like a final scene unload: every object gets OnDisable and OnDestroy.
   for (auto& system : systems_) system->SceneUnloading(*this, *activeScene_);
-  for (auto& root : activeScene_->roots_) DestroyNow(*root);
-  for (auto& root : persistentScene_->roots_) DestroyNow(*root);
-  activeScene_->roots_.clear();
-  persistentScene_->roots_.clear();
+  for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& root : scene->roots_) roots.emplace_back(root.get());
+    for (auto& root : roots) {
+      if (root) DestroyNow(*root);
+    }
+  }
   scenes_.reset();
   resources_.reset();
   systems_.clear();

@@ -81,6 +81,7 @@ TEST_F(Lifecycle, DeactivatedMidFrameStopsAtOnceAndActivatedMidFrameStartsNextFr
 TEST_F(Lifecycle, DestroyedMidFrameIsFreedAtTheEndOfThatFrame) {
   GameObject& a = test->CreateObject("A");
   GameObject& b = test->CreateObject("B");
+  test->time().fixedDeltaTime = 1000;  // keep physics steps out of the journal
   Probe* killer = AddProbe(a, "a");
   AddProbe(b, "b");
   test.Step();
