@@ -1,6 +1,9 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 
-set(SR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+set(SR_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SR_WARNINGS -Wshadow=local)
+endif()
 if(STORMREACH_WERROR)
   list(APPEND SR_WARNINGS -Werror)
 endif()
