@@ -7,6 +7,8 @@ find_package(yaml-cpp REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
+# Designer data is parsed with libyaml (fast on large scenes); yaml-cpp serves small files.
+pkg_check_modules(LIBYAML REQUIRED IMPORTED_TARGET yaml-0.1)
 
 # Debian's Bullet is the single-precision build; its CMake config is unreliable, pkg-config is not.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

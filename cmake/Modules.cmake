@@ -71,3 +71,20 @@ function(sr_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# sr_link_game(TARGET): links every game and platform module into TARGET whole, so that
+# component types registered only by static initialisers (and named only in data) are present.
+function(sr_link_game target)
+  set(modules engine physics nav anim audio ui input render timeline tween fps touch ads analytics
+              core level ai mission player menus feedback sound services desktop)
+  foreach(module ${modules})
+    if(TARGET sr_${module})
+      get_target_property(kind sr_${module} TYPE)
+      target_link_libraries(${target} PRIVATE sr_${module})
+      if(kind STREQUAL "STATIC_LIBRARY")
+        target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:sr_${module}>"
+                            "LINKER:--no-whole-archive")
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -15,17 +15,14 @@ std::map<std::type_index, std::vector<std::pair<std::string, int>>>& EnumTable()
 }
 
 // Reads an argument for a designer call: a bool, a whole number, a number or text.
-std::any ReadArgument(const YAML::Node& node) {
+std::any ReadArgument(const DataNode& node) {
   if (!node.IsScalar()) return {};
   bool b = false;
   int i = 0;
   float f = 0;
-  if (node.Tag() != "!" && YAML::convert<bool>::decode(node, b) &&
-      (node.Scalar() == "true" || node.Scalar() == "false")) {
-    return b;
-  }
-  if (YAML::convert<int>::decode(node, i) && node.Scalar().find_first_of(".eE") == std::string::npos) return i;
-  if (YAML::convert<float>::decode(node, f)) return f;
+  if ((node.Scalar() == "true" || node.Scalar() == "false") && node.As(b)) return b;
+  if (node.As(i)) return i;
+  if (node.As(f)) return f;
   return node.Scalar();
 }
 
@@ -40,17 +37,17 @@ const std::vector<std::pair<std::string, int>>* EnumNames::Find(std::type_index 
   return it == EnumTable().end() ? nullptr : &it->second;
 }
 
-void FieldCodec<glm::quat>::Read(const YAML::Node& node, glm::quat& value, LoadContext& context) {
+void FieldCodec<glm::quat>::Read(const DataNode& node, glm::quat& value, LoadContext& context) {
   glm::vec3 euler(0.0f);
   const std::size_t errors = context.errors().size();
   FieldCodec<glm::vec3>::Read(node, euler, context);
   if (context.errors().size() == errors) value = math::QuatFromEuler(euler);
 }
 
-void FieldCodec<LayerMask>::Read(const YAML::Node& node, LayerMask& value, LoadContext& context) {
+void FieldCodec<LayerMask>::Read(const DataNode& node, LayerMask& value, LoadContext& context) {
   if (node.IsScalar()) {
     std::uint32_t bits = 0;
-    if (YAML::convert<std::uint32_t>::decode(node, bits)) {
+    if (node.As(bits)) {
       value.value = bits;
       return;
     }
@@ -78,13 +75,13 @@ void FieldCodec<LayerMask>::Read(const YAML::Node& node, LayerMask& value, LoadC
   context.Error(node, "expected a layer mask: a list of layer names or numbers");
 }
 
-std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const YAML::Node& name) {
+std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const DataNode& name) {
   if (!context.engine()) return nullptr;
   if (type == typeid(Template)) return context.engine()->resources().LoadTemplate(name.Scalar(), &context, name);
   return context.engine()->resources().Load<void>(name.Scalar(), &context, name, type);
 }
 
-void ReadObjectReference(const YAML::Node& node, LoadContext& context, std::function<void(GameObject*)> assign) {
+void ReadObjectReference(const DataNode& node, LoadContext& context, std::function<void(GameObject*)> assign) {
   if (node.IsNull()) return;
   std::string path;
   if (node.IsScalar()) {
@@ -122,7 +119,7 @@ void ReadObjectReference(const YAML::Node& node, LoadContext& context, std::func
   });
 }
 
-void ReadRecordFields(const FieldList& type, void* target, const YAML::Node& node, LoadContext& context,
+void ReadRecordFields(const FieldList& type, void* target, const DataNode& node, LoadContext& context,
                       std::string_view typeName) {
   for (const auto& entry : node) {
     const std::string key = entry.first.Scalar();
@@ -137,9 +134,9 @@ void ReadRecordFields(const FieldList& type, void* target, const YAML::Node& nod
   }
 }
 
-std::shared_ptr<void> ReadRecord(const RecordType& declared, const YAML::Node& node, LoadContext& context) {
+std::shared_ptr<void> ReadRecord(const RecordType& declared, const DataNode& node, LoadContext& context) {
   const RecordType* type = &declared;
-  if (const YAML::Node named = node["type"]) {
+  if (const DataNode named = node["type"]) {
     const RecordType* sub = named.IsScalar() ? Registry::Get().FindRecord(named.Scalar()) : nullptr;
     if (!sub) {
       context.Error(named, fmt::format("unknown record type '{}'", named.IsScalar() ? named.Scalar() : ""));
@@ -163,7 +160,7 @@ std::shared_ptr<void> ReadRecord(const RecordType& declared, const YAML::Node& n
   return record;
 }
 
-void FieldCodec<DesignerEvent>::Read(const YAML::Node& node, DesignerEvent& value, LoadContext& context) {
+void FieldCodec<DesignerEvent>::Read(const DataNode& node, DesignerEvent& value, LoadContext& context) {
   value = DesignerEvent();
   if (node.IsNull()) return;
   if (!node.IsSequence()) {
@@ -171,7 +168,7 @@ void FieldCodec<DesignerEvent>::Read(const YAML::Node& node, DesignerEvent& valu
     return;
   }
   for (std::size_t i = 0; i < node.size(); ++i) {
-    const YAML::Node call = node[i];
+    const DataNode call = node[i];
     LoadContext::FieldScope scope(context, fmt::format("[{}]", i));
     if (!call.IsMap() || !call["call"] || !call["call"].IsScalar()) {
       context.Error(call, "expected a call: {object: path, component: Type, call: Operation}");
@@ -229,7 +226,7 @@ void FieldCodec<DesignerEvent>::Read(const YAML::Node& node, DesignerEvent& valu
     auto& calls = value.calls();
     calls[index].argument = argument;
     value.calls()[index].operation = type ? type->FindOperation(operation) : nullptr;
-    YAML::Node at = call;
+    DataNode at = call;
     auto bind = [&value, index, type, &context, at](GameObject* object) {
       if (!object) return;
       auto& target = value.calls()[index];

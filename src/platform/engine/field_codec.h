@@ -19,7 +19,7 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_node.h"
 
 #include <cmath>
 #include <limits>
@@ -44,31 +44,44 @@ template <class T, class = void>
 struct FieldCodec;
 
 // Reads a whole record (its registered fields) from a map node into `target`.
-void ReadRecordFields(const FieldList& type, void* target, const YAML::Node& node, LoadContext& context,
+void ReadRecordFields(const FieldList& type, void* target, const DataNode& node, LoadContext& context,
                       std::string_view typeName);
 
 // Creates and reads a record of a registered type (or a subtype named by a `type:` key).
-std::shared_ptr<void> ReadRecord(const RecordType& declared, const YAML::Node& node, LoadContext& context);
+std::shared_ptr<void> ReadRecord(const RecordType& declared, const DataNode& node, LoadContext& context);
 
 // The named resource of a kind, through the engine of the load (null without one).
-std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const YAML::Node& name);
+std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const DataNode& name);
 
 // Reads a reference to a component or object: "Path/To/Object" or {object: path, component: Type}.
-void ReadObjectReference(const YAML::Node& node, LoadContext& context,
+void ReadObjectReference(const DataNode& node, LoadContext& context,
                          std::function<void(GameObject*)> assign);
 
 template <>
 struct FieldCodec<bool> {
-  static void Read(const YAML::Node& node, bool& value, LoadContext& context) {
-    if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) context.Error(node, "expected true or false");
+  static void Read(const DataNode& node, bool& value, LoadContext& context) {
+    if (!node.As(value)) context.Error(node, "expected true or false");
   }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-  static void Read(const YAML::Node& node, T& value, LoadContext& context) {
+  static void Read(const DataNode& node, T& value, LoadContext& context) {
     T parsed{};
-    if (!node.IsScalar() || !YAML::convert<T>::decode(node, parsed)) {
+    bool read = false;
+    if constexpr (std::is_floating_point_v<T>) {
+      double number = 0;
+      read = node.As(number);
+      parsed = static_cast<T>(number);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+      read = node.As(parsed);
+    } else {
+      int number = 0;
+      read = node.As(number) && number >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+             static_cast<long long>(number) <= static_cast<long long>(std::numeric_limits<T>::max());
+      parsed = static_cast<T>(number);
+    }
+    if (!read) {
       context.Error(node, std::is_integral_v<T> ? "expected a whole number" : "expected a number");
       return;
     }
@@ -84,7 +97,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 
 template <>
 struct FieldCodec<std::string> {
-  static void Read(const YAML::Node& node, std::string& value, LoadContext& context) {
+  static void Read(const DataNode& node, std::string& value, LoadContext& context) {
     if (node.IsNull()) {
       value.clear();
     } else if (!node.IsScalar()) {
@@ -98,7 +111,7 @@ struct FieldCodec<std::string> {
 template <int N>
 struct VectorCodec {
   template <class V>
-  static void Read(const YAML::Node& node, V& value, LoadContext& context) {
+  static void Read(const DataNode& node, V& value, LoadContext& context) {
     if (!node.IsSequence() || node.size() != N) {
       context.Error(node, fmt::format("expected a list of {} numbers", N));
       return;
@@ -106,7 +119,7 @@ struct VectorCodec {
     V parsed{};
     for (int i = 0; i < N; ++i) {
       float component = 0;
-      if (!node[i].IsScalar() || !YAML::convert<float>::decode(node[i], component) || !std::isfinite(component)) {
+      if (!node[i].As(component) || !std::isfinite(component)) {
         context.Error(node[i], "expected a number");
         return;
       }
@@ -122,17 +135,17 @@ template <> struct FieldCodec<glm::vec4> : VectorCodec<4> {};
 
 template <>
 struct FieldCodec<glm::quat> {
-  static void Read(const YAML::Node& node, glm::quat& value, LoadContext& context);
+  static void Read(const DataNode& node, glm::quat& value, LoadContext& context);
 };
 
 template <>
 struct FieldCodec<LayerMask> {
-  static void Read(const YAML::Node& node, LayerMask& value, LoadContext& context);
+  static void Read(const DataNode& node, LayerMask& value, LoadContext& context);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static void Read(const YAML::Node& node, E& value, LoadContext& context) {
+  static void Read(const DataNode& node, E& value, LoadContext& context) {
     if (!node.IsScalar()) {
       context.Error(node, "expected a name or a number");
       return;
@@ -146,7 +159,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
       }
     }
     int number = 0;
-    if (YAML::convert<int>::decode(node, number)) {
+    if (node.As(number)) {
       value = static_cast<E>(number);
       return;
     }
@@ -156,7 +169,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-  static void Read(const YAML::Node& node, std::vector<T>& value, LoadContext& context) {
+  static void Read(const DataNode& node, std::vector<T>& value, LoadContext& context) {
     if (node.IsNull()) {
       value.clear();
       return;
@@ -183,7 +196,7 @@ struct FieldCodec<std::vector<T>> {
 
 template <class T>
 struct FieldCodec<std::optional<T>> {
-  static void Read(const YAML::Node& node, std::optional<T>& value, LoadContext& context) {
+  static void Read(const DataNode& node, std::optional<T>& value, LoadContext& context) {
     if (node.IsNull()) {
       value.reset();
       return;
@@ -196,14 +209,14 @@ struct FieldCodec<std::optional<T>> {
 
 template <>
 struct FieldCodec<Ref<GameObject>> {
-  static void Read(const YAML::Node& node, Ref<GameObject>& value, LoadContext& context) {
+  static void Read(const DataNode& node, Ref<GameObject>& value, LoadContext& context) {
     ReadObjectReference(node, context, [&value](GameObject* object) { value = Ref<GameObject>(object); });
   }
 };
 
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-  static void Read(const YAML::Node& node, Ref<C>& value, LoadContext& context) {
+  static void Read(const DataNode& node, Ref<C>& value, LoadContext& context) {
     // The component is looked up on the named object once everything exists.
     ReadObjectReference(node, context, [&value, &context, node](GameObject* object) {
       if (!object) return;
@@ -219,13 +232,13 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 
 template <>
 struct FieldCodec<DesignerEvent> {
-  static void Read(const YAML::Node& node, DesignerEvent& value, LoadContext& context);
+  static void Read(const DataNode& node, DesignerEvent& value, LoadContext& context);
 };
 
 // Records are read inline; assets and other resources are named and loaded (shared) by name.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>> {
-  static void Read(const YAML::Node& node, std::shared_ptr<T>& value, LoadContext& context) {
+  static void Read(const DataNode& node, std::shared_ptr<T>& value, LoadContext& context) {
     if (node.IsNull()) {
       value.reset();
       return;
@@ -247,7 +260,7 @@ struct FieldCodec<std::shared_ptr<T>> {
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F T::*member) {
-  list_.fields_.push_back({std::move(name), [member](void* target, const YAML::Node& node, LoadContext& context) {
+  list_.fields_.push_back({std::move(name), [member](void* target, const DataNode& node, LoadContext& context) {
                              FieldCodec<F>::Read(node, static_cast<T*>(target)->*member, context);
                            }});
   return *this;

@@ -15,9 +15,9 @@ std::string DataError::ToString() const {
 
 LoadContext::LoadContext(Engine* engine, std::string file) : engine_(engine), file_(std::move(file)) {}
 
-void LoadContext::Error(const YAML::Node& at, std::string message) {
-  const YAML::Mark mark = at.IsDefined() ? at.Mark() : YAML::Mark::null_mark();
-  const bool known = mark.line >= 0 && mark.pos >= 0;
+void LoadContext::Error(const DataNode& at, std::string message) {
+  const DataNode::Mark mark = at.GetMark();
+  const bool known = mark.line >= 0;
   Error(known ? mark.line + 1 : 0, known ? mark.column + 1 : 0, std::move(message));
 }
 

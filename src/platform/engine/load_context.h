@@ -3,7 +3,7 @@
 // column and field), the references it resolves once every object exists, and the scope in
 // which object paths are looked up.
 
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_node.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +36,7 @@ class LoadContext {
   // Errors from here on name `file` (a template read in the middle of a scene); returns the old.
   std::string SwapFile(std::string file) { return std::exchange(file_, std::move(file)); }
 
-  void Error(const YAML::Node& at, std::string message);
+  void Error(const DataNode& at, std::string message);
   void Error(int line, int column, std::string message);
   bool ok() const { return errors_.empty(); }
   const std::vector<DataError>& errors() const { return errors_; }

@@ -24,12 +24,12 @@ bool IsObjectKey(std::string_view key) {
 
 }  // namespace
 
-std::unique_ptr<GameObject> ObjectBuilder::Build(const YAML::Node& node) {
+std::unique_ptr<GameObject> ObjectBuilder::Build(const DataNode& node) {
   if (!node.IsMap()) {
     context_.Error(node, "expected an object (a map with a name, components, children)");
     return nullptr;
   }
-  if (const YAML::Node name = node["template"]) {
+  if (const DataNode name = node["template"]) {
     if (!name.IsScalar()) {
       context_.Error(name, "expected a template name");
       return nullptr;
@@ -43,7 +43,7 @@ std::unique_ptr<GameObject> ObjectBuilder::Build(const YAML::Node& node) {
   return object;
 }
 
-std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name, const YAML::Node& at) {
+std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name, const DataNode& at) {
   if (std::find(context_.templateStack.begin(), context_.templateStack.end(), name) != context_.templateStack.end()) {
     context_.Error(at, fmt::format("template '{}' includes itself", name));
     return nullptr;
@@ -61,7 +61,7 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name
   auto object = std::make_unique<GameObject>(engine_, name);
   // Inside a template, paths name the template's own objects.
   context_.SetScope({nullptr, object.get()});
-  if (const YAML::Node nested = source->root()["template"]) {
+  if (const DataNode nested = source->root()["template"]) {
     context_.Error(nested, "a template's root cannot itself be a template; nest it as a child");
   } else {
     Fill(*object, source->root(), false);
@@ -73,23 +73,23 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildTemplate(const std::string& name
   return object;
 }
 
-void ObjectBuilder::Fill(GameObject& object, const YAML::Node& node, bool fromTemplate) {
+void ObjectBuilder::Fill(GameObject& object, const DataNode& node, bool fromTemplate) {
   for (const auto& entry : node) {
     const std::string key = entry.first.Scalar();
     if (!IsObjectKey(key)) context_.Error(entry.first, fmt::format("unknown key '{}' of an object", key));
   }
-  if (const YAML::Node n = node["name"]) {
+  if (const DataNode n = node["name"]) {
     std::string name;
     FieldCodec<std::string>::Read(n, name, context_);
     object.set_name(std::move(name));
   }
   LoadContext::FieldScope objectScope(context_, object.name());
-  if (const YAML::Node n = node["tag"]) {
+  if (const DataNode n = node["tag"]) {
     std::string tag;
     FieldCodec<std::string>::Read(n, tag, context_);
     object.set_tag(std::move(tag));
   }
-  if (const YAML::Node n = node["layer"]) {
+  if (const DataNode n = node["layer"]) {
     const int layer = n.IsScalar() ? LayerMask::NameToLayer(n.Scalar()) : -1;
     if (layer < 0) {
       context_.Error(n, "expected a layer name or a number from 0 to 31");
@@ -97,17 +97,17 @@ void ObjectBuilder::Fill(GameObject& object, const YAML::Node& node, bool fromTe
       object.set_layer(layer);
     }
   }
-  if (const YAML::Node n = node["active"]) {
+  if (const DataNode n = node["active"]) {
     bool active = true;
     FieldCodec<bool>::Read(n, active, context_);
     object.activeSelf_ = active;
   }
   Transform& transform = object.transform();
-  if (const YAML::Node n = node["position"]) FieldCodec<glm::vec3>::Read(n, transform.localPosition_, context_);
-  if (const YAML::Node n = node["rotation"]) FieldCodec<glm::quat>::Read(n, transform.localRotation_, context_);
-  if (const YAML::Node n = node["scale"]) FieldCodec<glm::vec3>::Read(n, transform.localScale_, context_);
+  if (const DataNode n = node["position"]) FieldCodec<glm::vec3>::Read(n, transform.localPosition_, context_);
+  if (const DataNode n = node["rotation"]) FieldCodec<glm::quat>::Read(n, transform.localRotation_, context_);
+  if (const DataNode n = node["scale"]) FieldCodec<glm::vec3>::Read(n, transform.localScale_, context_);
 
-  if (const YAML::Node list = node["components"]) {
+  if (const DataNode list = node["components"]) {
     if (!list.IsSequence()) {
       context_.Error(list, "expected a list of components");
     } else {
@@ -146,7 +146,7 @@ void ObjectBuilder::Fill(GameObject& object, const YAML::Node& node, bool fromTe
     }
   }
 
-  if (const YAML::Node list = node["children"]) {
+  if (const DataNode list = node["children"]) {
     if (!list.IsSequence()) {
       context_.Error(list, "expected a list of objects");
     } else {
@@ -160,7 +160,7 @@ void ObjectBuilder::Fill(GameObject& object, const YAML::Node& node, bool fromTe
   }
 }
 
-void ObjectBuilder::ReadComponent(GameObject& object, const YAML::Node& node) {
+void ObjectBuilder::ReadComponent(GameObject& object, const DataNode& node) {
   if (!node.IsMap() || !node["type"] || !node["type"].IsScalar()) {
     context_.Error(node, "expected a component: a map with a 'type'");
     return;

@@ -19,7 +19,7 @@
 
 #include "platform/engine/load_context.h"
 
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_node.h"
 
 #include <memory>
 
@@ -33,13 +33,13 @@ class ObjectBuilder {
   ObjectBuilder(Engine& engine, LoadContext& context) : engine_(engine), context_(context) {}
 
   // One object (and its children) from a map node; null when the node is not an object.
-  std::unique_ptr<GameObject> Build(const YAML::Node& node);
+  std::unique_ptr<GameObject> Build(const DataNode& node);
   // The root of a template's tree, with references inside it resolved against that root.
-  std::unique_ptr<GameObject> BuildTemplate(const std::string& name, const YAML::Node& at);
+  std::unique_ptr<GameObject> BuildTemplate(const std::string& name, const DataNode& at);
 
  private:
-  void Fill(GameObject& object, const YAML::Node& node, bool fromTemplate);
-  void ReadComponent(GameObject& object, const YAML::Node& node);
+  void Fill(GameObject& object, const DataNode& node, bool fromTemplate);
+  void ReadComponent(GameObject& object, const DataNode& node);
 
   Engine& engine_;
   LoadContext& context_;

@@ -14,7 +14,7 @@
 
 #include "platform/engine/component.h"
 
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_node.h"
 
 #include <any>
 #include <functional>
@@ -32,7 +32,7 @@ class LoadContext;
 struct FieldInfo {
   std::string name;
   // Reads the node into the field of the instance at `target`; reports errors to the context.
-  std::function<void(void* target, const YAML::Node& node, LoadContext& context)> read;
+  std::function<void(void* target, const DataNode& node, LoadContext& context)> read;
 };
 
 struct OperationInfo {

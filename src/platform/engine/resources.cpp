@@ -23,7 +23,7 @@ std::map<std::type_index, LoaderEntry>& Loaders() {
   return loaders;
 }
 
-void Report(LoadContext* context, const YAML::Node& at, const std::string& message) {
+void Report(LoadContext* context, const DataNode& at, const std::string& message) {
   if (context) {
     context->Error(at, message);
   } else {
@@ -73,16 +73,17 @@ bool Resources::ReadDataText(const std::string& relativePath, std::string& text)
   return true;
 }
 
-std::optional<YAML::Node> ParseYaml(const std::string& text, LoadContext& context) {
-  try {
-    return YAML::Load(text);
-  } catch (const YAML::Exception& error) {
-    context.Error(error.mark.line + 1, error.mark.column + 1, "malformed YAML: " + error.msg);
+std::optional<DataNode> ParseYaml(const std::string& text, LoadContext& context) {
+  DataNode::ParseError error;
+  DataNode root = DataNode::Parse(text, &error);
+  if (!root) {
+    context.Error(error.mark.line + 1, error.mark.column + 1, "malformed YAML: " + error.message);
     return std::nullopt;
   }
+  return root;
 }
 
-std::shared_ptr<Template> Resources::LoadTemplate(std::string_view name, LoadContext* context, const YAML::Node& at) {
+std::shared_ptr<Template> Resources::LoadTemplate(std::string_view name, LoadContext* context, const DataNode& at) {
   if (!IsValidName(name)) {
     Report(context, at, fmt::format("'{}' is not a valid template name", name));
     return nullptr;
@@ -96,7 +97,7 @@ std::shared_ptr<Template> Resources::LoadTemplate(std::string_view name, LoadCon
     return nullptr;
   }
   LoadContext own(&engine_, (dataDir() / relative).string());
-  std::optional<YAML::Node> root = ParseYaml(text, own);
+  std::optional<DataNode> root = ParseYaml(text, own);
   if (!root) {
     if (context) {
       context->Absorb(own);
@@ -111,7 +112,7 @@ std::shared_ptr<Template> Resources::LoadTemplate(std::string_view name, LoadCon
 }
 
 std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view name, LoadContext* context,
-                                         const YAML::Node& at) {
+                                         const DataNode& at) {
   if (!IsValidName(name)) {
     Report(context, at, fmt::format("'{}' is not a valid resource name", name));
     return nullptr;
@@ -155,7 +156,7 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view 
   }
   LoadContext own(&engine_, (dataDir() / relative).string());
   std::shared_ptr<void> loaded;
-  if (std::optional<YAML::Node> root = ParseYaml(text, own)) {
+  if (std::optional<DataNode> root = ParseYaml(text, own)) {
     if (!root->IsMap()) {
       own.Error(*root, "expected an asset: a map with a 'type' and its fields");
     } else if (!(*root)["type"] || !(*root)["type"].IsScalar()) {

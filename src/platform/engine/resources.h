@@ -6,7 +6,7 @@
 
 #include "platform/engine/load_context.h"
 
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_node.h"
 
 #include <filesystem>
 #include <functional>
@@ -45,12 +45,12 @@ class Resources {
   // The resource of that kind and name, loaded on first use; null (with an error in the
   // context, or the log) when it does not exist or does not load.
   template <class T>
-  std::shared_ptr<T> Load(std::string_view name, LoadContext* context = nullptr, const YAML::Node& at = {},
+  std::shared_ptr<T> Load(std::string_view name, LoadContext* context = nullptr, const DataNode& at = {},
                           std::type_index type = typeid(T)) {
     return std::static_pointer_cast<T>(LoadAny(type, name, context, at));
   }
   std::shared_ptr<Template> LoadTemplate(std::string_view name, LoadContext* context = nullptr,
-                                         const YAML::Node& at = {});
+                                         const DataNode& at = {});
 
   // Makes a resource known under a name without a file (tests, generated content).
   void Add(std::type_index type, std::string name, std::shared_ptr<void> resource);
@@ -68,7 +68,7 @@ class Resources {
 
  private:
   std::shared_ptr<void> LoadAny(std::type_index type, std::string_view name, LoadContext* context,
-                                const YAML::Node& at);
+                                const DataNode& at);
 
   Engine& engine_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
@@ -76,6 +76,6 @@ class Resources {
 };
 
 // The root of a YAML document read from data, with errors naming the file on failure.
-std::optional<YAML::Node> ParseYaml(const std::string& text, LoadContext& context);
+std::optional<DataNode> ParseYaml(const std::string& text, LoadContext& context);
 
 }  // namespace sr

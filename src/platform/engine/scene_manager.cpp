@@ -22,9 +22,9 @@ const std::vector<std::string>& SceneManager::buildList() {
     log::Error("{}: the build list is missing", context.file());
     return buildList_;
   }
-  std::optional<YAML::Node> root = ParseYaml(text, context);
+  std::optional<DataNode> root = ParseYaml(text, context);
   if (root) {
-    const YAML::Node scenes = root->IsMap() ? (*root)["scenes"] : YAML::Node();
+    const DataNode scenes = root->IsMap() ? (*root)["scenes"] : DataNode();
     if (!scenes || !scenes.IsSequence()) {
       context.Error(*root, "expected 'scenes:', a list of scene names in build order");
     } else {
@@ -105,7 +105,7 @@ int SceneManager::activeSceneBuildIndex() const { return engine_.activeScene().b
 std::vector<std::unique_ptr<GameObject>> SceneManager::BuildObjects(Engine& engine, const std::string& text,
                                                                     LoadContext& context) {
   std::vector<std::unique_ptr<GameObject>> roots;
-  std::optional<YAML::Node> root = ParseYaml(text, context);
+  std::optional<DataNode> root = ParseYaml(text, context);
   if (!root) return roots;
   if (!root->IsMap() || !(*root)["objects"] || !(*root)["objects"].IsSequence()) {
     context.Error(*root, "expected a scene: a map with 'objects:', a list of objects");

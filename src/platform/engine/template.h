@@ -1,7 +1,7 @@
 #pragma once
 // A template (prefab): a tree of objects described in data, copied by Engine::Instantiate.
 
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_node.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,12 +16,12 @@ class Transform;
 
 class Template {
  public:
-  Template(std::string name, std::string file, YAML::Node root)
+  Template(std::string name, std::string file, DataNode root)
       : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
 
   const std::string& name() const { return name_; }
   const std::string& file() const { return file_; }
-  const YAML::Node& root() const { return root_; }
+  const DataNode& root() const { return root_; }
 
   // Builds a live copy under `parent` (or as a root of the active scene). The pose, when
   // given, is in world space. Null, with the errors logged, when the data does not build.
@@ -31,7 +31,7 @@ class Template {
  private:
   std::string name_;
   std::string file_;
-  YAML::Node root_;
+  DataNode root_;
 };
 
 }  // namespace sr
