@@ -115,7 +115,9 @@ int DataCheck::Run(const std::filesystem::path& dataDir, std::ostream& out) {
     check(file, [&](LoadContext& c) { CheckAsset(engine, file, c); });
   }
   std::set<std::string> known = {"build.yaml", "scenes", "templates", "assets"};
-  for (const auto& [entry, checker] : Checkers()) {
+  for (const auto& item : Checkers()) {
+    const std::string& entry = item.first;
+    const Checker& checker = item.second;
     known.insert(entry);
     const std::filesystem::path path = dataDir / entry;
     if (std::filesystem::is_directory(path)) {
