@@ -62,10 +62,12 @@ int AnimatorLayer::FindState(std::string_view stateName) const {
 
 std::string AnimatorLoadError::ToString() const {
   std::string text = file;
-  if (line > 0) text += ":" + std::to_string(line) + ":" + std::to_string(column);
-  text += ": ";
-  if (!field.empty()) text += field + ": ";
-  return text + message;
+  if (line > 0) {
+    text.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+  }
+  text.append(": ");
+  if (!field.empty()) text.append(field).append(": ");
+  return text.append(message);
 }
 
 int AnimatorController::FindParameter(std::string_view parameterName) const {

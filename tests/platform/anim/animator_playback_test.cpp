@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 #include "support/test_paths.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +24,11 @@ struct EventLog {
 
   void Attach(AnimatorPlayback& playback) {
     playback.SetEventHandler([this](const ClipEvent& event) {
-      std::string call = event.function;
-      if (const float* f = std::get_if<float>(&event.argument)) call += "(" + std::to_string(*f).substr(0, 4) + ")";
-      if (const int* i = std::get_if<int>(&event.argument)) call += "(" + std::to_string(*i) + ")";
-      if (const std::string* s = std::get_if<std::string>(&event.argument)) call += "(" + *s + ")";
-      calls.push_back(call);
+      std::string argument;
+      if (const float* f = std::get_if<float>(&event.argument)) argument = fmt::format("{:.2f}", *f);
+      if (const int* i = std::get_if<int>(&event.argument)) argument = std::to_string(*i);
+      if (const std::string* s = std::get_if<std::string>(&event.argument)) argument = *s;
+      calls.push_back(argument.empty() ? event.function : fmt::format("{}({})", event.function, argument));
     });
   }
   int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }

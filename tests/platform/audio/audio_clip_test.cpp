@@ -25,6 +25,19 @@ std::vector<std::uint8_t> FloatBytes(const std::vector<float>& values) {
   return bytes;
 }
 
+WavSpec Spec(std::uint16_t format, std::uint16_t channels, std::uint32_t sampleRate, std::uint16_t bits,
+             std::vector<std::uint8_t> data, bool listChunkFirst = false, std::uint16_t subFormat = 1) {
+  WavSpec spec;
+  spec.format = format;
+  spec.subFormat = subFormat;
+  spec.channels = channels;
+  spec.sampleRate = sampleRate;
+  spec.bits = bits;
+  spec.data = std::move(data);
+  spec.listChunkFirst = listChunkFirst;
+  return spec;
+}
+
 struct GoodCase {
   const char* name;
   WavSpec spec;
@@ -34,21 +47,20 @@ struct GoodCase {
 };
 
 TEST(AudioClip, DecodesEverySupportedLayoutTo16BitSamples) {
-  const GoodCase cases[] = {
-      {"8-bit mono", {.channels = 1, .sampleRate = 8000, .bits = 8, .data = {0, 128, 255}}, 1, 8000, {-32768, 0, 32512}},
-      {"16-bit stereo",
-       {.channels = 2, .sampleRate = 44100, .bits = 16, .data = Pcm16({1, -1, 32767, -32768})},
-       2, 44100, {1, -1, 32767, -32768}},
-      {"24-bit mono", {.bits = 24, .data = {0x00, 0x34, 0x12, 0xFF, 0xFF, 0xFF}}, 1, 8000, {0x1234, -1}},
-      {"32-bit mono", {.bits = 32, .data = {0, 0, 0x34, 0x12}}, 1, 8000, {0x1234}},
-      {"float mono", {.format = 3, .sampleRate = 22050, .bits = 32, .data = FloatBytes({1.0f, -1.0f, 0.5f, 4.0f})},
-       1, 22050, {32767, -32767, 16384, 32767}},
-      {"extensible 16-bit stereo",
-       {.format = 0xFFFE, .subFormat = 1, .channels = 2, .bits = 16, .data = Pcm16({5, 6})}, 2, 8000, {5, 6}},
-      {"extensible float", {.format = 0xFFFE, .subFormat = 3, .bits = 32, .data = FloatBytes({-0.5f})}, 1, 8000, {-16384}},
-      {"odd chunk before fmt, odd data size, partial frame dropped",
-       {.bits = 16, .data = {1, 0, 2, 0, 9}, .listChunkFirst = true}, 1, 8000, {1, 2}},
+  std::vector<GoodCase> cases;
+  auto add = [&](const char* name, WavSpec spec, int channels, int sampleRate, std::vector<std::int16_t> samples) {
+    cases.push_back({name, std::move(spec), channels, sampleRate, std::move(samples)});
   };
+  add("8-bit mono", Spec(1, 1, 8000, 8, {0, 128, 255}), 1, 8000, {-32768, 0, 32512});
+  add("16-bit stereo", Spec(1, 2, 44100, 16, Pcm16({1, -1, 32767, -32768})), 2, 44100, {1, -1, 32767, -32768});
+  add("24-bit mono", Spec(1, 1, 8000, 24, {0x00, 0x34, 0x12, 0xFF, 0xFF, 0xFF}), 1, 8000, {0x1234, -1});
+  add("32-bit mono", Spec(1, 1, 8000, 32, {0, 0, 0x34, 0x12}), 1, 8000, {0x1234});
+  add("float mono", Spec(3, 1, 22050, 32, FloatBytes({1.0f, -1.0f, 0.5f, 4.0f})), 1, 22050, {32767, -32767, 16384, 32767});
+  add("extensible 16-bit stereo", Spec(0xFFFE, 2, 8000, 16, Pcm16({5, 6})), 2, 8000, {5, 6});
+  add("extensible float", Spec(0xFFFE, 1, 8000, 32, FloatBytes({-0.5f}), false, 3), 1, 8000, {-16384});
+  add("odd chunk before fmt, odd data size, partial frame dropped", Spec(1, 1, 8000, 16, {1, 0, 2, 0, 9}, true), 1, 8000,
+      {1, 2});
+
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto bytes = MakeWav(c.spec);
@@ -90,7 +102,7 @@ TEST(AudioClip, MalformedFilesAreErrorsWithAReason) {
       {"empty data", [](auto& b) { testing::Poke32(b, 40, 0); b.resize(44); testing::Poke32(b, 4, 36); }, "no samples"},
       {"two fmt chunks", [](auto& b) { b.resize(36); const std::vector<std::uint8_t> fmt(b.begin() + 12, b.begin() + 36); b.insert(b.end(), fmt.begin(), fmt.end()); testing::Poke32(b, 4, static_cast<std::uint32_t>(b.size() - 8)); }, "two fmt chunks"},
   };
-  const auto good = MakeWav({.bits = 16, .data = Pcm16({1, 2, 3, 4})});
+  const auto good = MakeWav(Spec(1, 1, 8000, 16, Pcm16({1, 2, 3, 4})));
   ASSERT_TRUE(AudioClip::FromWav(good, "good"));
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +115,7 @@ TEST(AudioClip, MalformedFilesAreErrorsWithAReason) {
 }
 
 TEST(AudioClip, EveryTruncationAndCorruptionIsHandled) {
-  const auto good = MakeWav({.format = 0xFFFE, .channels = 2, .bits = 16, .data = Pcm16({1, 2, 3, 4, 5, 6}), .listChunkFirst = true});
+  const auto good = MakeWav(Spec(0xFFFE, 2, 8000, 16, Pcm16({1, 2, 3, 4, 5, 6}), true));
   for (size_t size = 0; size < good.size(); ++size) {
     std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
     AudioClipLoad load = AudioClip::FromWav(cut, "cut");
@@ -127,9 +139,9 @@ TEST(AudioClip, LoadsFixtureFilesAndNamesThemByStem) {
   testing::TempDir dir;
   std::vector<std::uint8_t> ramp;
   for (int i = 0; i < 4000; ++i) ramp.push_back(static_cast<std::uint8_t>(i));
-  testing::WriteFile(dir / "click.wav", MakeWav({.channels = 1, .sampleRate = 8000, .bits = 8, .data = ramp}));
+  testing::WriteFile(dir / "click.wav", MakeWav(Spec(1, 1, 8000, 8, ramp)));
   std::vector<std::int16_t> stereo(2 * 22050, 1000);
-  testing::WriteFile(dir / "music_loop.wav", MakeWav({.channels = 2, .sampleRate = 44100, .bits = 16, .data = Pcm16(stereo)}));
+  testing::WriteFile(dir / "music_loop.wav", MakeWav(Spec(1, 2, 44100, 16, Pcm16(stereo))));
   testing::WriteFile(dir / "broken.wav", {'R', 'I', 'F', 'F', 1, 0});
 
   AudioClipLoad click = AudioClip::Load(dir / "click.wav");
