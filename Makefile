@@ -16,9 +16,9 @@ build/%/CMakeCache.txt: | deps
 build/release/stormreach: build/release/CMakeCache.txt FORCE
 	$(call BUILD,release) --target stormreach
 
-# With a display the game opens in a window; without one the bot plays headless and reports.
+# With a display the game opens in a window; without one it runs headless and reports.
 play: build/release/stormreach
-	build/release/stormreach $(if $(or $(DISPLAY),$(WAYLAND_DISPLAY)),,--headless --bot)
+	build/release/stormreach $(if $(or $(DISPLAY),$(WAYLAND_DISPLAY)),,--headless --frames 600)
 
 test: build/debug/CMakeCache.txt
 	$(call BUILD,debug)
