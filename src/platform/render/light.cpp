@@ -9,7 +9,7 @@ namespace sr {
 SR_ENUM(LightType, {"Directional", 0}, {"Point", 1}, {"Spot", 2});
 
 SR_COMPONENT(Light, Component) {
-  type.Field("type", &Light::type)
+  type.Field("lightType", &Light::type)  // "type" names the component in data
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
       .Field("range", &Light::range)

@@ -19,7 +19,7 @@ class Light final : public Component {
   ~Light() override;
 
   // ---- Designer fields ----
-  LightType type = LightType::Point;
+  LightType type = LightType::Point;  ///< Data name "lightType".
   glm::vec4 color{1.0f};   ///< RGBA, 0..1 (alpha unused by lighting).
   float intensity = 1.0f;  ///< Multiplies the colour. [Limit: >= 0]
   float range = 10.0f;     ///< World units a point or spot light reaches. [Limit: > 0]

@@ -131,11 +131,13 @@ void ParticleSystem::Simulate(float seconds) {
   Emit(static_cast<int>(std::min(whole, static_cast<float>(kParticleLimit))));
 
   cycleTime_ += seconds;
+  // Frame times summed in floats fall a hair short of whole seconds; a cycle that is within a
+  // tenth of a millisecond of its end has ended.
   if (looping) {
-    cycleTime_ = std::fmod(cycleTime_, cycle);
-  } else if (cycleTime_ >= cycle && particles_.empty()) {
+    if (cycleTime_ + 1e-4f >= cycle) cycleTime_ = std::max(std::fmod(cycleTime_ + 1e-4f, cycle) - 1e-4f, 0.0f);
+  } else if (cycleTime_ + 1e-4f >= cycle) {
     cycleTime_ = cycle;
-    playing_ = false;
+    if (particles_.empty()) playing_ = false;
   }
 }
 
