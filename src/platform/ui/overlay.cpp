@@ -1,0 +1,44 @@
+#include "platform/ui/overlay.h"
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui_system.h"
+
+namespace sr::ui {
+namespace {
+
+UiSystem* CurrentSystem() { return Engine::HasCurrent() ? Engine::Current().GetSystem<UiSystem>() : nullptr; }
+
+Rect FromTopLeft(const OverlayRect& rect, float screenHeight) {
+  const glm::vec2 a(rect.left, screenHeight - rect.top);
+  const glm::vec2 b(rect.left + rect.width, screenHeight - rect.top - rect.height);
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
+}  // namespace
+
+void Overlay::DrawTexture(const OverlayRect& rect, std::string_view texture, const glm::vec4& tint) {
+  UiSystem* ui = CurrentSystem();
+  if (!ui) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Texture;
+  command.rect = FromTopLeft(rect, static_cast<float>(ui->screenSize().y));
+  command.color = tint;
+  command.texture = texture;
+  ui->overlay().push_back(std::move(command));
+}
+
+void Overlay::Label(const OverlayRect& rect, std::string_view text, float fontSize, const glm::vec4& color,
+                    TextAnchor alignment) {
+  UiSystem* ui = CurrentSystem();
+  if (!ui) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Text;
+  command.rect = FromTopLeft(rect, static_cast<float>(ui->screenSize().y));
+  command.color = color;
+  command.text = text;
+  command.fontSize = fontSize;
+  command.alignment = alignment;
+  ui->overlay().push_back(std::move(command));
+}
+
+}  // namespace sr::ui
