@@ -13,6 +13,7 @@
 #include "platform/engine/routine.h"
 
 #include <any>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,7 +96,8 @@ class Component : public Object {
   bool live_ = false;            ///< OnEnable delivered and not yet undone by OnDisable.
   bool destroyQueued_ = false;
   int tickSlot_ = -1;            ///< Index in the engine's pass list while live.
-  std::vector<NamedRoutine> routines_;
+  // A list, so that a routine stays in place while it starts or stops others of its component.
+  std::list<NamedRoutine> routines_;
   bool routinesListed_ = false;  ///< Present in the engine's list of routine owners.
 };
 

@@ -177,9 +177,9 @@ void Engine::StepRoutines() {
     Component* c = routineOwners_[i].get();
     if (!c) continue;
     // Routines started while stepping are appended; step only those present at the start.
-    const std::size_t routines = c->routines_.size();
-    for (std::size_t r = 0; r < routines && r < c->routines_.size(); ++r) {
-      auto& routine = c->routines_[r].routine;
+    std::size_t remaining = c->routines_.size();
+    for (auto it = c->routines_.begin(); remaining > 0 && it != c->routines_.end(); ++it, --remaining) {
+      auto& routine = it->routine;
       if (!routine.valid()) continue;
       if (!routine.Step(time_)) routine = Routine();
       if (!routineOwners_[i]) break;  // the routine destroyed its own component

@@ -31,6 +31,14 @@ class Clockwork : public Component {
       co_await NextFrame{};
     }
   }
+  // Starts several more routines of its own component from inside its step, then waits.
+  Routine Spawner(int count) {
+    co_await NextFrame{};
+    for (int i = 0; i < count; ++i) StartRoutine("spawned", WaitGame(0.05f, "spawned"));
+    done.push_back("spawner");
+    co_await NextFrame{};
+    done.push_back("spawner-end");
+  }
   Routine Outer() {
     done.push_back("outer-begin");
     co_await WaitGame(0.1f, "inner");
@@ -91,6 +99,13 @@ TEST_F(Routines, EndWithTheirObjectButNotWithTheirComponent) {
   clock->StartRoutine("loop", clock->Forever());
   test->Destroy(&clock->gameObject());
   test.Step(3);  // stepping a routine of a freed component would crash under the sanitizers
+}
+
+TEST_F(Routines, ARoutineMayStartMoreOfItsOwnComponentWhileItRuns) {
+  clock->StartRoutine("spawner", clock->Spawner(8));  // enough to outgrow any small storage
+  test.RunFor(0.2f);
+  EXPECT_EQ(std::count(clock->done.begin(), clock->done.end(), "spawned"), 8);
+  EXPECT_THAT(clock->done, ::testing::Contains("spawner-end"));
 }
 
 TEST_F(Routines, NestedRoutinesResumeTheirParentWhenTheyEnd) {
