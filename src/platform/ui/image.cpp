@@ -14,7 +14,7 @@ template <>
 struct UiFields<Image> {
   static void Declare(TypeBuilder<Image>& type) {
     type.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::imageType)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
@@ -53,7 +53,7 @@ void Image::Draw(const DrawContext& context, DrawList& out) const {
   command.color = color * context.tint;
   command.color.a *= context.alpha;
   command.texture = sprite;
-  command.filled = type == ImageType::Filled;
+  command.filled = imageType == ImageType::Filled;
   command.fillMethod = fillMethod;
   command.fillOrigin = fillOrigin;
   command.fillClockwise = fillClockwise;

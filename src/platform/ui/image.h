@@ -17,7 +17,7 @@ class Image final : public Graphic {
 
   // ---- Designer fields ----
   std::string sprite;  ///< Texture resource name; empty draws a plain rectangle of `color`.
-  ImageType type = ImageType::Simple;  ///< Only Filled images show `fillAmount`.
+  ImageType imageType = ImageType::Simple;  ///< Only Filled images show `fillAmount`. ("type" names the component in data.)
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;  ///< See FillOrigin: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial360 0 bottom, 1 right, 2 top, 3 left.
   bool fillClockwise = true;

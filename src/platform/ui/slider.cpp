@@ -61,27 +61,29 @@ float Slider::normalizedValue() const {
 void Slider::set_normalizedValue(float fraction) { set_value(min_ + (max_ - min_) * fraction); }
 
 void Slider::set_minValue(float min) {
-  const float before = value();
+  const float shown = value();
   min_ = min;
-  Set(before, true);
+  Apply(value_, shown, true);
 }
 
 void Slider::set_maxValue(float max) {
-  const float before = value();
+  const float shown = value();
   max_ = max;
-  Set(before, true);
+  Apply(value_, shown, true);
 }
 
 void Slider::set_wholeNumbers(bool whole) {
-  const float before = value();
+  const float shown = value();
   wholeNumbers_ = whole;
-  Set(before, true);
+  Apply(value_, shown, true);
 }
 
 void Slider::Set(float value, bool notify) {
   if (!std::isfinite(value)) return;
-  // What the slider showed, measured against the range as it stands now.
-  const float shown = Constrain(value_);
+  Apply(value, this->value(), notify);
+}
+
+void Slider::Apply(float value, float shown, bool notify) {
   const float next = Constrain(value);
   value_ = next;
   UpdateVisuals();

@@ -46,6 +46,8 @@ class Slider final : public Selectable, public PointerDragHandler {
   friend struct UiFields<Slider>;
   float Constrain(float value) const;
   void Set(float value, bool notify);
+  // Stores `value` within the current range; `shown` is what the slider showed before.
+  void Apply(float value, float shown, bool notify);
   void SetFromPointer(glm::vec2 position);
   void UpdateVisuals();
   float min_ = 0.0f;
