@@ -34,13 +34,24 @@ void Component::StartRoutine(std::string name, Routine routine) {
 }
 
 void Component::StopRoutine(std::string_view name) {
+  if (steppingRoutines_) {
+    for (NamedRoutine& r : routines_) r.stopped = r.stopped || r.name == name;
+    return;
+  }
   std::erase_if(routines_, [&](const NamedRoutine& r) { return r.name == name; });
 }
 
-void Component::StopAllRoutines() { routines_.clear(); }
+void Component::StopAllRoutines() {
+  if (steppingRoutines_) {
+    for (NamedRoutine& r : routines_) r.stopped = true;
+    return;
+  }
+  routines_.clear();
+}
 
 bool Component::IsRunning(std::string_view name) const {
-  return std::any_of(routines_.begin(), routines_.end(), [&](const NamedRoutine& r) { return r.name == name; });
+  return std::any_of(routines_.begin(), routines_.end(),
+                     [&](const NamedRoutine& r) { return r.name == name && !r.stopped; });
 }
 
 void Component::Invoke(std::string_view operation, float delay) { InvokeRepeating(operation, delay, -1.0f); }

@@ -86,6 +86,7 @@ class Component : public Object {
   struct NamedRoutine {
     std::string name;
     Routine routine;
+    bool stopped = false;  ///< Stopped while its component's routines were being stepped.
   };
 
   GameObject* owner_ = nullptr;
@@ -99,6 +100,10 @@ class Component : public Object {
   // A list, so that a routine stays in place while it starts or stops others of its component.
   std::list<NamedRoutine> routines_;
   bool routinesListed_ = false;  ///< Present in the engine's list of routine owners.
+  // True while the engine steps this component's routines: a routine may then stop itself or
+  // its siblings (or deactivate its object), so stopping only marks them and the engine frees
+  // them once the running one has suspended.
+  bool steppingRoutines_ = false;
 };
 
 }  // namespace sr

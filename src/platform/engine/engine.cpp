@@ -176,17 +176,16 @@ void Engine::StepRoutines() {
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = routineOwners_[i].get();
     if (!c) continue;
+    c->steppingRoutines_ = true;
     // Routines started while stepping are appended; step only those present at the start.
     std::size_t remaining = c->routines_.size();
     for (auto it = c->routines_.begin(); remaining > 0 && it != c->routines_.end(); ++it, --remaining) {
-      auto& routine = it->routine;
-      if (!routine.valid()) continue;
-      if (!routine.Step(time_)) routine = Routine();
-      if (!routineOwners_[i]) break;  // the routine destroyed its own component
+      if (it->stopped || !it->routine.valid()) continue;
+      if (!it->routine.Step(time_)) it->stopped = true;
     }
-    if (routineOwners_[i]) {
-      std::erase_if(c->routines_, [](const Component::NamedRoutine& n) { return !n.routine.valid(); });
-    }
+    c->steppingRoutines_ = false;
+    // Now that none is running, free those that ended or were stopped.
+    std::erase_if(c->routines_, [](const Component::NamedRoutine& n) { return n.stopped || !n.routine.valid(); });
   }
   std::erase_if(routineOwners_, [](const Ref<Component>& ref) {
     Component* c = ref.get();
@@ -294,7 +293,7 @@ void Engine::NotifyDisable(GameObject& object, bool destroying) {
       Withdraw(*c);
       c->OnDisable();
     }
-    c->routines_.clear();
+    c->StopAllRoutines();
   }
   for (auto& child : object.transform_->children_) NotifyDisable(*child, destroying);
   if (!destroying) return;

@@ -39,6 +39,16 @@ class Clockwork : public Component {
     co_await NextFrame{};
     done.push_back("spawner-end");
   }
+  // Ends itself in one of the ways a routine can, from inside its own step.
+  Routine SelfStopper(int how) {
+    co_await NextFrame{};
+    done.push_back("before");
+    if (how == 0) StopRoutine("self");
+    if (how == 1) StopAllRoutines();
+    if (how == 2) gameObject().SetActive(false);
+    co_await NextFrame{};
+    done.push_back("after");
+  }
   Routine Outer() {
     done.push_back("outer-begin");
     co_await WaitGame(0.1f, "inner");
@@ -106,6 +116,19 @@ TEST_F(Routines, ARoutineMayStartMoreOfItsOwnComponentWhileItRuns) {
   test.RunFor(0.2f);
   EXPECT_EQ(std::count(clock->done.begin(), clock->done.end(), "spawned"), 8);
   EXPECT_THAT(clock->done, ::testing::Contains("spawner-end"));
+}
+
+TEST_F(Routines, ARoutineMayStopItselfOrDeactivateItsObject) {
+  for (int how : {0, 1, 2}) {
+    clock->gameObject().SetActive(true);
+    clock->done.clear();
+    clock->StartRoutine("self", clock->SelfStopper(how));
+    clock->StartRoutine("sibling", clock->WaitGame(0.5f, "sibling"));
+    test.Step(3);
+    EXPECT_THAT(clock->done, ::testing::ElementsAre("before")) << how;
+    EXPECT_FALSE(clock->IsRunning("self")) << how;
+    EXPECT_EQ(clock->IsRunning("sibling"), how == 0) << how;
+  }
 }
 
 TEST_F(Routines, NestedRoutinesResumeTheirParentWhenTheyEnd) {
