@@ -1,0 +1,72 @@
+#include "app/command_line.h"
+
+#include "app/headless_runner.h"
+#include "core/save_commands.h"
+#include "platform/engine/data_check.h"
+#include "platform/engine/log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace sr::app {
+
+std::filesystem::path DefaultGameData() {
+  if (const char* dir = std::getenv("STORMREACH_GAME_DATA"); dir && *dir) return dir;
+  return std::filesystem::path(STORMREACH_SOURCE_DIR) / "data";
+}
+
+int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  CLI::App cli{"Stormreach: a single-player first-person shooter"};
+  cli.set_version_flag("--version", std::string(STORMREACH_VERSION_TEXT));
+  RunOptions options;
+  options.gameData = DefaultGameData();
+  std::string dataDir;
+  std::string screenshot;
+  cli.add_flag("--headless", options.headless, "Run without window or sound (fixed 1/60 s frames)");
+  cli.add_flag("--bot", options.bot, "Let the campaign bot play");
+  cli.add_option("--scene", options.scene, "Start in this scene of the build list");
+  cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seed", options.seed, "Seed of the game's random source");
+  cli.add_option("--data-dir", dataDir, "Folder for the save file and the log");
+  cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file and exit");
+  cli.add_option("--game-data", options.gameData, "Designer data folder (default: the source tree's data/)");
+
+  CLI::App* check = cli.add_subcommand("check-data", "Validate every file of the designer data folder");
+  CLI::App* save = cli.add_subcommand("save", "Read or write save files");
+  save->require_subcommand(1);
+  std::string dumpFile;
+  std::string buildFile;
+  CLI::App* dump = save->add_subcommand("dump", "Print a save file as JSON");
+  dump->add_option("FILE", dumpFile)->required();
+  CLI::App* build = save->add_subcommand("build", "Write the save file described by JSON on standard input");
+  build->add_option("FILE", buildFile)->required();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return cli.exit(error, out, err);
+  }
+
+  if (*check) return DataCheck::Run(options.gameData, out) == 0 ? 0 : 1;
+  if (*dump) return RunSaveDump(dumpFile, out, err);
+  if (*build) return RunSaveBuild(buildFile, std::cin, err);
+
+  if (!dataDir.empty()) options.dataDir = dataDir;
+  if (!screenshot.empty()) options.screenshot = screenshot;
+  if (options.screenshot) {
+    err << "stormreach: --screenshot needs the window front end, which this build does not have\n";
+    return 2;
+  }
+  if (options.bot) {
+    err << "stormreach: --bot: the campaign bot is not in this build yet\n";
+    return 2;
+  }
+  if (!options.headless) {
+    log::Warning("This build has no window front end; running headless");
+  }
+  return RunHeadless(options, out);
+}
+
+}  // namespace sr::app
