@@ -14,10 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace sr::ui {
+
+inline void PrintTo(const Rect& rect, std::ostream* out) {
+  *out << "(" << rect.min.x << ", " << rect.min.y << ")-(" << rect.max.x << ", " << rect.max.y << ")";
+}
 
 // Records the operations designer events and listeners call on it.
 class UiProbe : public Component {
