@@ -1,0 +1,27 @@
+#pragma once
+// Weapon: one entry of a weapon catalogue. `accuracy`, `damage` and `recoil` only fill the
+// shop's bars; how the weapon really shoots comes from the player framework's weapon set-up.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/ammo_bank_spec.h"
+#include "platform/engine/template.h"
+
+namespace sr {
+
+struct Weapon {
+  std::string weaponName;  // display name; also the name of the shop's display model
+  // Identity in the owned-weapon lists and the save file; unique within its catalogue. The
+  // starter weapon (the catalogue's first entry) carries -1.
+  std::int32_t id = 0;
+  std::shared_ptr<AmmoBankSpec> unitBank;     // the magazine the player is armed with
+  std::shared_ptr<Template> weaponInvView;    // display model in the weapon shop
+  float accuracy = 0;  // shop bar filled to accuracy / 10
+  float damage = 0;    // shop bar filled to damage / 10
+  float recoil = 0;    // grip bar filled to 1 / recoil
+  std::int32_t price = 0;  // cost in money
+};
+
+}  // namespace sr
