@@ -1,5 +1,6 @@
 #include "app/headless_runner.h"
 
+#include "app/game_systems.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -18,6 +19,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
   engineOptions.seed = options.seed;
   engineOptions.headless = true;
   Engine engine(engineOptions);
+  InstallSystems(engine);
   log::OpenFile((engine.application().persistentDataPath() / "stormreach.log").string());
 
   log::Capture problems;
