@@ -42,13 +42,6 @@ SR_ASSET(LevelDataAsset) {
   type.Field("sLevels", &LevelDataAsset::sLevels);
 }
 
-SR_RECORD(AmmoBankSpec) {
-  type.Field("unitType", &AmmoBankSpec::unitType);
-  type.Field("capacity", &AmmoBankSpec::capacity);
-  type.Field("reloadable", &AmmoBankSpec::reloadable);
-  type.Field("removeWhenEmpty", &AmmoBankSpec::removeWhenEmpty);
-}
-
 SR_RECORD(Weapon) {
   type.Field("weaponName", &Weapon::weaponName);
   type.Field("id", &Weapon::id);

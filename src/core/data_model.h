@@ -2,7 +2,8 @@
 // The game's records, designer assets and enumerations, registered with the designer-data
 // loader so that data/assets/*.yaml name them by type and share them by reference:
 //
-//   records (inline):  Level, TargetLevel, SurvivalLevel, LevelReward, Weapon, AmmoBankSpec, Item
+//   records (inline):  Level, TargetLevel, SurvivalLevel, LevelReward, Weapon, Item
+//                      (a weapon's bank is the player framework's AmmoBankType record)
 //   assets (by name):  LevelDataAsset, WeaponsInventory, GlobalGameSetting, GlobalVariables,
 //                      AssetReferences
 //   enumerations:      Status, Group, LevelsType, WeaponInvType (by value name or number)

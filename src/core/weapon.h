@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/ammo_bank_spec.h"
 #include "platform/engine/template.h"
+#include "platform/fps/ammo.h"
 
 namespace sr {
 
@@ -16,8 +16,10 @@ struct Weapon {
   // Identity in the owned-weapon lists and the save file; unique within its catalogue. The
   // starter weapon (the catalogue's first entry) carries -1.
   std::int32_t id = 0;
-  std::shared_ptr<AmmoBankSpec> unitBank;     // the magazine the player is armed with
-  std::shared_ptr<Template> weaponInvView;    // display model in the weapon shop
+  // The player framework's bank type the player is armed with at level start: a bank of it
+  // filled to capacity, and spare rounds of its unit type.
+  std::shared_ptr<fps::AmmoBankType> unitBank;
+  std::shared_ptr<Template> weaponInvView;  // display model in the weapon shop
   float accuracy = 0;  // shop bar filled to accuracy / 10
   float damage = 0;    // shop bar filled to damage / 10
   float recoil = 0;    // grip bar filled to 1 / recoil

@@ -3,9 +3,15 @@
 #include "platform/engine/application.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
+#include "platform/fps/ammo.h"
 #include "platform/fps/global_pause.h"
 
 namespace sr::testing {
+
+// Weapon entries hold the player framework's bank type, registered for data in its ammo.cpp;
+// naming a function of that file links it into these tests.
+bool (fps::PlayerInventory::*volatile linkAmmoRecords)(const fps::AmmoBankType&, bool) =
+    &fps::PlayerInventory::GiveBank;
 
 SR_COMPONENT(FakeSound, SoundCues) {}
 SR_COMPONENT(FakePlayer, PlayerValues) {}
