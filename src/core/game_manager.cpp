@@ -8,7 +8,6 @@
 #include "core/data_model.h"
 #include "core/enemy_health.h"
 #include "core/level_tally.h"
-#include "core/player_values.h"
 #include "core/sound_cues.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -18,6 +17,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/fps/global_pause.h"
+#include "platform/fps/player_event_hub.h"
 #include "platform/fps/time_utility.h"
 
 namespace sr {
@@ -239,12 +239,12 @@ bool GameManager::EnemyAlived() const {
 }
 
 std::shared_ptr<Template> GameManager::GetPickable() {
-  if (const PlayerValues* player = PlayerValues::Instance()) {
-    if (player->SpareAmmo() <= kLowSpareAmmo) {
+  if (const fps::PlayerEventHub* player = fps::PlayerEventHub::Local()) {
+    if (player->CurrentWeaponSpareAmmo.Get() <= kLowSpareAmmo) {
       dropRate = kSureDropRate;
       return refs ? refs->dropAmmo : nullptr;
     }
-    if (player->Health() < player->MaxHealth() / 5.0f) {
+    if (player->Health.Get() < player->MaxHealth.Get() / 5.0f) {
       dropRate = kSureDropRate;
       return refs ? refs->dropHealth : nullptr;
     }

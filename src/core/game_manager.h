@@ -11,8 +11,9 @@
 // It reaches the parts of the game built on top of it through interfaces of this folder, which
 // those parts implement: LevelTally (the level manager), SoundCues (the sound manager),
 // EnemyAgent and EnemyHealth (an enemy's controller and health), MessageLine (the HUD message
-// line), InteractionPrompt (the HUD's prompt), QualityChoice (the main menu) and PlayerValues
-// (the local player). A missing one makes the call that needs it do nothing.
+// line), InteractionPrompt (the HUD's prompt) and QualityChoice (the main menu). A missing one
+// makes the call that needs it do nothing. The local player's values come from the player
+// framework's event hub.
 //
 // Main thread only; Save and Load are synchronous.
 
@@ -125,9 +126,10 @@ class GameManager final : public Component {
   void UpdateEnemiesList();
   // Whether any enemy controller in the loaded scenes has its AI active.
   bool EnemyAlived() const;
-  // What a killed enemy may drop: ammunition when the player has 149 spare rounds or fewer,
-  // health when below a fifth of the maximum (both with dropRate 0.8), else currency or a gold
-  // bar with equal chance (dropRate unchanged).
+  // What a killed enemy may drop, by the local player's values: ammunition when the player has
+  // 149 spare rounds or fewer for the current weapon, health when below a fifth of the maximum
+  // (both with dropRate 0.8), else currency or a gold bar with equal chance (dropRate unchanged;
+  // also when there is no local player).
   std::shared_ptr<Template> GetPickable();
 
   // ---- Lookups and ownership ---------------------------------------------------------------------

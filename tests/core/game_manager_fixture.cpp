@@ -14,7 +14,6 @@ bool (fps::PlayerInventory::*volatile linkAmmoRecords)(const fps::AmmoBankType&,
     &fps::PlayerInventory::GiveBank;
 
 SR_COMPONENT(FakeSound, SoundCues) {}
-SR_COMPONENT(FakePlayer, PlayerValues) {}
 SR_COMPONENT(FakeTally, LevelTally) {}
 SR_COMPONENT(FakeEnemy, EnemyAgent) {}
 SR_COMPONENT(FakeHealth, EnemyHealth) {}

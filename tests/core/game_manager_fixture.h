@@ -14,7 +14,6 @@
 #include "core/interaction_prompt.h"
 #include "core/level_tally.h"
 #include "core/message_line.h"
-#include "core/player_values.h"
 #include "core/quality_choice.h"
 #include "core/sound_cues.h"
 #include "support/test_engine.h"
@@ -31,16 +30,6 @@ class FakeSound final : public SoundCues {
   }
   std::vector<std::string> calls;
   std::vector<std::shared_ptr<const AudioClip>> clips;
-};
-
-class FakePlayer final : public PlayerValues {
- public:
-  int SpareAmmo() const override { return spare; }
-  float Health() const override { return health; }
-  float MaxHealth() const override { return maxHealth; }
-  int spare = 500;
-  float health = 100;
-  float maxHealth = 100;
 };
 
 class FakeTally final : public LevelTally {};

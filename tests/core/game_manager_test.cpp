@@ -9,6 +9,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/fps/global_pause.h"
+#include "platform/fps/player_event_hub.h"
 
 namespace sr::testing {
 namespace {
@@ -175,10 +176,16 @@ TEST_F(GameManagerTest, EnemyAlivedAsksEveryActiveControllerNotOnlyListedOnes) {
 // ---- Drops ----------------------------------------------------------------------------------------
 
 TEST_F(GameManagerTest, GetPickableAtTheBoundaries) {
-  auto* player = test->CreateObject("Player").AddComponent<FakePlayer>();
-  PlayerValues::SetInstance(player);
   const auto& refs = *gm->refs;
   ASSERT_TRUE(refs.dropAmmo && refs.dropHealth && refs.dropCurrency && refs.dropGoldbar);
+  gm->dropRate = 0.35f;
+  const auto withoutPlayer = gm->GetPickable();
+  EXPECT_TRUE(withoutPlayer == refs.dropCurrency || withoutPlayer == refs.dropGoldbar);
+  EXPECT_FLOAT_EQ(gm->dropRate, 0.35f);
+
+  auto* player = test->CreateObject("Player").AddComponent<fps::PlayerEventHub>();
+  ASSERT_EQ(fps::PlayerEventHub::Local(), player);
+  player->MaxHealth.Set(100);
   enum class Drop { Ammo, Health, Money };
   struct Case {
     int spare;
@@ -187,8 +194,8 @@ TEST_F(GameManagerTest, GetPickableAtTheBoundaries) {
   };
   for (const Case& c : {Case{149, 100, Drop::Ammo}, Case{0, 1, Drop::Ammo}, Case{150, 19.99f, Drop::Health},
                         Case{150, 20, Drop::Money}, Case{150, 100, Drop::Money}}) {
-    player->spare = c.spare;
-    player->health = c.health;
+    player->CurrentWeaponSpareAmmo.Set(c.spare);
+    player->Health.Set(c.health);
     gm->dropRate = 0.35f;
     const auto picked = gm->GetPickable();
     const std::string label = std::to_string(c.spare) + " rounds, health " + std::to_string(c.health);
