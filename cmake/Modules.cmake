@@ -82,8 +82,8 @@ function(sr_link_game target)
       get_target_property(kind sr_${module} TYPE)
       target_link_libraries(${target} PRIVATE sr_${module})
       if(kind STREQUAL "STATIC_LIBRARY")
-        target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:sr_${module}>"
-                            "LINKER:--no-whole-archive")
+        # One option per module: CMake folds repeated identical options into one.
+        target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:sr_${module}>,--no-whole-archive")
       endif()
     endif()
   endforeach()
