@@ -87,23 +87,17 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> replaceme
     return;
   }
   playback_ = std::make_shared<AnimatorPlayback>(controller);
-  playback_->SetSpeed(speed);
   const AnimatorController* owner = controller.get();
   playback_->SetEventHandler([this, owner](const ClipEvent& event) {
     if (delivering_) delivering_->Deliver(*this, *owner, event);
   });
 }
 
-void Animator::SetSpeed(float rate) {
-  if (!(rate >= 0.0f)) return;  // also refuses NaN
-  speed = rate;
-  if (playback_) playback_->SetSpeed(rate);
-}
-
 void Animator::Advance(float dt, AnimationSystem& system) {
   // An event handler may replace the controller; keep the playback that is running alive.
   const std::shared_ptr<AnimatorPlayback> running = playback_;
   if (!running) return;
+  running->SetSpeed(speed);
   delivering_ = &system;
   running->Update(dt);
   delivering_ = nullptr;

@@ -34,16 +34,14 @@ class Animator final : public Component {
   ~Animator() override;
 
   // ---- Designer fields ----
-  std::shared_ptr<const AnimatorController> controller;  ///< Read when the animator wakes.
-  float speed = 1.0f;           ///< Rate multiplier. [Limit: >= 0]
+  std::shared_ptr<const AnimatorController> controller;  ///< Read when the animator wakes; later, SetController.
+  float speed = 1.0f;           ///< Rate multiplier, read at each update. [Limit: >= 0; below counts as 0]
   bool applyRootMotion = false; ///< Not supported: clips move no transform.
 
   // Replaces the controller at run time; parameters and states start from the new one's
   // defaults. Null leaves the animator without one.
   void SetController(std::shared_ptr<const AnimatorController> replacement);
   bool hasController() const { return playback_ != nullptr; }
-
-  void SetSpeed(float rate);
 
   // ---- Parameters ----
   int ParameterId(std::string_view name) const;  ///< -1 when the controller has none of that name.

@@ -134,11 +134,14 @@ TEST_F(AnimatorTest, EventsReachEveryScriptOnTheObjectOncePerPassWithTheirArgume
   EXPECT_FALSE(test.logs().Contains(log::Level::Error, "has no receiver"));
 }
 
-TEST_F(AnimatorTest, AnimatesOnGameTimeAndOnlyWhileEnabledOnAnActiveObject) {
-  test->time().timeScale = 0.5f;
-  test.Step(30);  // 0.25 s of game time: past Open and Step only
+TEST_F(AnimatorTest, AnimatesAtItsSpeedOnGameTimeAndOnlyWhileEnabledOnAnActiveObject) {
+  animator->speed = 0.5f;
+  test.Step(30);  // 0.25 s of animation time: past Open and Step only
   EXPECT_THAT(hitbox->calls, ElementsAre("Open 2.500000", "Step 3"));
 
+  animator->speed = 1.0f;
+  test->time().timeScale = 0.0f;  // a paused game holds the animation
+  test.Step(30);
   test->time().timeScale = 1.0f;
   animator->set_enabled(false);
   test.Step(60);
