@@ -1,5 +1,7 @@
 #include "app/game_systems.h"
 
+#include "platform/anim/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_map.h"
 #include "platform/input/input_system.h"
@@ -13,6 +15,8 @@ void InstallSystems(Engine& engine) {
   input::InputMapLoad map = input::LoadInputMap(engine.options().dataDir / "input.yaml");
   auto& inputs = engine.AddSystem<input::InputSystem>(std::move(map.map));
   engine.AddSystem<ui::UiSystem>(engine, &inputs.input());
+  engine.AddSystem<AnimationSystem>();
+  engine.AddSystem<AudioSystem>();
   engine.AddSystem<RenderSystem>();
 }
 
