@@ -1,7 +1,7 @@
 // Navigation costs: building the mesh of a 100 × 100 m level with 50 obstacles, loading it
 // from the cache, 100 agents chasing one moving target, and the path queries.
 //
-// Goals (issue 3): crowd update ≤ 1 ms a frame; build ≤ 150 ms; cache load ≤ 10 ms.
+// Goals: crowd update ≤ 1 ms a frame; build ≤ 150 ms; cache load ≤ 10 ms.
 
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh_builder.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's math conventions, which every angle in the spec assumes.
+// The engine's math conventions, which every angle in the game assumes.
 //
 //   - Left-handed coordinates: +x right, +y up, +z forward.
 //   - Angles are in degrees at every interface (GLM's own functions take radians).
@@ -16,8 +16,8 @@
 // its Euler helpers (eulerAngles, quat(vec3), yaw/pitch/roll, which use another order): none of
 // them are used here, and game code should not use them either.
 //
-// Unless a comment says otherwise the functions follow the behaviour the spec's platform had,
-// including its thresholds (1e-5 for a zero vector, 1e-15 for the angle between vectors,
+// Unless a comment says otherwise the functions keep the usual game-engine behaviour and
+// thresholds (1e-5 for a zero vector, 1e-15 for the angle between vectors,
 // 0.999999 for equal rotations).
 
 #include <glm/glm.hpp>

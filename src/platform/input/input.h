@@ -91,7 +91,7 @@ class Input {
   glm::vec2 MouseScroll() const { return mouseScroll_; }  ///< Wheel notches this frame.
 
   // Desktop cursor rules, kept here for the device source to apply (relative mouse mode when
-  // locked). Part 5.5 locks the cursor when its controller starts.
+  // locked). The standalone controller locks the cursor when it starts.
   void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
   bool CursorLocked() const { return cursorLocked_; }
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }

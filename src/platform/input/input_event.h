@@ -5,7 +5,7 @@
 // Coordinates here are the *device's* (SDL's): mouse positions in window pixels with the origin
 // at the top-left and y growing downwards; finger positions normalised to 0…1 of the window,
 // also from the top-left. `Input` turns them into screen pixels with the origin at the
-// bottom-left and y growing upwards, the convention the spec's Parts are written in (a finger
+// bottom-left and y growing upwards, the convention the game is written in (a finger
 // dragged up gives a positive delta y, which looks up).
 
 #include "platform/input/gamepad.h"

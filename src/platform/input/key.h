@@ -1,7 +1,7 @@
 #pragma once
 // Every digital control the game can read by code: keyboard keys, mouse buttons and game-pad
 // buttons. As in desktop engines' key codes, mouse and pad buttons sit in the same enumeration,
-// so a designer field such as the standalone controller's `Fire` key (Part 5.5) may hold
+// so a designer field such as the standalone controller's `Fire` key may hold
 // `Mouse0`, and a named button (data/input.yaml) lists keys, mouse and pad buttons alike.
 
 #include <cstdint>

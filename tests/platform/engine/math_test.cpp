@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"ZeroForwardIsIdentity", glm::vec3(0), kUp, {0, 0, 0}, kUp}),
     CaseName{});
 
-TEST(MathLookRotation, SendsForwardAlongTheSpecsDirections) {
-  // Part 3.4: look along f with the enemy's right as the up hint, then 90° about x.
+TEST(MathLookRotation, SendsForwardAlongTheGamesDirections) {
+  // The melee attack's aim: look along f with the enemy's right as the up hint, then 90° about x.
   const glm::vec3 f(1, 0, 1);
   const glm::quat head = math::LookRotation(f, kRight) * math::AngleAxis(90, kRight);
   EXPECT_TRUE(Near(math::Forward(math::LookRotation(f, kRight)), glm::normalize(f)));
