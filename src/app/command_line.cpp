@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/headless_runner.h"
+#include "app/windowed_runner.h"
 #include "core/save_commands.h"
 #include "platform/engine/data_check.h"
 #include "platform/engine/log.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 namespace sr::app {
 
@@ -31,6 +33,9 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cli.add_option("--seed", options.seed, "Seed of the game's random source");
   cli.add_option("--data-dir", dataDir, "Folder for the save file and the log");
   cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file and exit");
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
+  cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
   cli.add_option("--game-data", options.gameData, "Designer data folder (default: the source tree's data/)");
 
   CLI::App* check = cli.add_subcommand("check-data", "Validate every file of the designer data folder");
@@ -55,17 +60,26 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   if (!dataDir.empty()) options.dataDir = dataDir;
   if (!screenshot.empty()) options.screenshot = screenshot;
-  if (options.screenshot) {
-    err << "stormreach: --screenshot needs the window front end, which this build does not have\n";
-    return 2;
+  if (!windowSize.empty()) {
+    int width = 0;
+    int height = 0;
+    char separator = 0;
+    std::istringstream parse(windowSize);
+    if (!(parse >> width >> separator >> height) || separator != 'x' || !parse.eof() || width < 64 || height < 64 ||
+        width > 16384 || height > 16384) {
+      err << "stormreach: --window-size: expected WIDTHxHEIGHT between 64 and 16384, e.g. 1280x720\n";
+      return 2;
+    }
+    options.windowWidth = width;
+    options.windowHeight = height;
   }
   if (options.bot) {
     err << "stormreach: --bot: the campaign bot is not in this build yet\n";
     return 2;
   }
-  if (!options.headless) {
-    log::Warning("This build has no window front end; running headless");
-  }
+  // A screenshot needs the renderer; without a display it uses SDL's offscreen driver.
+  if (options.screenshot || (!options.headless && HasDisplay())) return RunWindowed(options, out, err);
+  if (!options.headless) log::Info("No display: running headless");
   return RunHeadless(options, out);
 }
 

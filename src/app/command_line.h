@@ -18,6 +18,9 @@ struct RunOptions {
   std::optional<std::filesystem::path> dataDir;  ///< Persistent data folder (saves, log).
   std::optional<std::filesystem::path> screenshot;
   std::filesystem::path gameData;          ///< Designer data (data/).
+  int windowWidth = 1280;                  ///< Pixels of the window's client area.
+  int windowHeight = 720;
+  bool fullscreen = false;
 };
 
 // The designer data folder: $STORMREACH_GAME_DATA, else the data/ of the source tree.

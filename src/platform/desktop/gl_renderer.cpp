@@ -1,0 +1,514 @@
+#include "platform/desktop/gl_renderer.h"
+
+#include "platform/engine/log.h"
+#include "platform/ui/ui_system.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace sr {
+namespace {
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec2 uTiling;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uTiling;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Shared by the lit and particle programs: Environment::FogVisibility on the GPU.
+constexpr const char* kFogFunction = R"(
+uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFog;        // start, end, density
+uniform vec3 uFogColor;
+float FogVisibility(float d) {
+  if (uFogMode == 0) return 1.0;
+  if (uFogMode == 1) {
+    if (uFog.y <= uFog.x) return d < uFog.x ? 1.0 : 0.0;
+    return clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);
+  }
+  if (uFogMode == 2) return clamp(exp(-uFog.z * d), 0.0, 1.0);
+  float x = uFog.z * d;
+  return clamp(exp(-x * x), 0.0, 1.0);
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalDirection[2];  // the way the light travels
+uniform vec3 uDirectionalColor[2];      // colour × intensity
+uniform int uLocalCount;
+uniform vec4 uLocalPosition[8];         // xyz, range
+uniform vec4 uLocalColor[8];            // colour × intensity, w: 0 point, 1 spot
+uniform vec4 uLocalDirection[8];        // xyz the way a spot shines, w cos(half angle)
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTexture, vUv) * uColor;
+  if (uUnlit != 0) {
+    fragColor = vec4(base.rgb + uEmission, base.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uCameraPosition - vWorld;
+  float distance = length(toEye);
+  vec3 v = toEye / max(distance, 1e-4);
+  // Surfaces facing up catch more of the sky: faces of a box read apart even in shade.
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y);
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < uDirectionalCount; ++i) {
+    vec3 l = -uDirectionalDirection[i];
+    float ndl = max(dot(n, l), 0.0);
+    light += uDirectionalColor[i] * ndl;
+    highlight += uDirectionalColor[i] * (pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * ndl * 0.12);
+  }
+  for (int i = 0; i < uLocalCount; ++i) {
+    vec3 d = uLocalPosition[i].xyz - vWorld;
+    float range = uLocalPosition[i].w;
+    float dl = length(d);
+    vec3 l = d / max(dl, 1e-4);
+    float x = clamp(1.0 - (dl * dl) / (range * range), 0.0, 1.0);
+    float attenuation = x * x;
+    if (uLocalColor[i].w > 0.5) {
+      float outer = uLocalDirection[i].w;
+      attenuation *= smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, uLocalDirection[i].xyz));
+    }
+    float ndl = max(dot(n, l), 0.0);
+    light += uLocalColor[i].rgb * (ndl * attenuation);
+    highlight += uLocalColor[i].rgb * (pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * ndl * attenuation * 0.12);
+  }
+  vec3 color = base.rgb * light + highlight + uEmission;
+  fragColor = vec4(mix(uFogColor, color, FogVisibility(distance)), base.a);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform int uGradient;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(p.xyz / p.w - uCameraPosition);
+  vec3 c = uSky;
+  if (uGradient != 0) {
+    c = d.y < 0.0 ? mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0)) : mix(uHorizon, uSky, sqrt(d.y));
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentreSize.w;
+  vWorld = world;
+  vUv = aCorner + 0.5;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform int uTextured;
+uniform int uUnlit;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor * vColor;
+  if (uTextured != 0) {
+    c *= texture(uTexture, vUv);
+  } else {
+    // Without a texture a particle is a soft round puff.
+    c.a *= smoothstep(0.5, 0.2, length(vUv - 0.5));
+  }
+  if (uUnlit == 0) c.rgb = mix(uFogColor, c.rgb, FogVisibility(length(uCameraPosition - vWorld)));
+  fragColor = c;
+}
+)";
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+};
+
+
+int FogModeIndex(const Environment& environment) {
+  if (!environment.fog) return 0;
+  switch (environment.fogMode) {
+    case FogMode::Linear: return 1;
+    case FogMode::Exponential: return 2;
+    case FogMode::ExponentialSquared: return 3;
+  }
+  return 0;
+}
+
+void SetFog(const GlProgram& program, const Environment& environment) {
+  glUniform1i(program.Uniform("uFogMode"), FogModeIndex(environment));
+  glUniform3f(program.Uniform("uFog"), environment.fogStartDistance, environment.fogEndDistance,
+              std::max(environment.fogDensity, 0.0f));
+  glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(environment.fogColor)));
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options, std::string& error) {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer);
+  if (!renderer->Init(options, error)) return nullptr;
+  return renderer;
+}
+
+bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
+  if (!lit_.Build(kLitVertex, std::string(kFogFunction) + kLitFragment, error)) return false;
+  if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
+  if (!particles_.Build(kParticleVertex, std::string(kFogFunction) + kParticleFragment, error)) return false;
+  litUniforms_ = {lit_.Uniform("uModel"), lit_.Uniform("uNormalMatrix"), lit_.Uniform("uViewProjection"),
+         lit_.Uniform("uTiling"), lit_.Uniform("uColor"), lit_.Uniform("uEmission"), lit_.Uniform("uUnlit"),
+         lit_.Uniform("uAmbient"), lit_.Uniform("uCameraPosition"), lit_.Uniform("uDirectionalCount"),
+         lit_.Uniform("uDirectionalDirection"), lit_.Uniform("uDirectionalColor"), lit_.Uniform("uLocalCount"),
+         lit_.Uniform("uLocalPosition"), lit_.Uniform("uLocalColor"), lit_.Uniform("uLocalDirection"),
+         lit_.Uniform("uFogMode"), lit_.Uniform("uFog"), lit_.Uniform("uFogColor")};
+  lit_.Use();
+  glUniform1i(lit_.Uniform("uTexture"), 0);
+  particles_.Use();
+  glUniform1i(particles_.Uniform("uTexture"), 0);
+
+  for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+    const MeshData& data = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
+    std::vector<MeshVertex> vertices(data.positions.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) vertices[v] = {data.positions[v], data.normals[v], data.uvs[v]};
+    MeshBuffers& mesh = meshes_[i];
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glGenBuffers(1, &mesh.indices);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+  }
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleCorners_);
+  glGenBuffers(1, &particleInstances_);
+  glBindVertexArray(particleVao_);
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleDraw), reinterpret_cast<void*>(offsetof(ParticleDraw, position)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleDraw), reinterpret_cast<void*>(offsetof(ParticleDraw, color)));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+  static_assert(offsetof(ParticleDraw, size) == offsetof(ParticleDraw, position) + sizeof(glm::vec3),
+                "particle centre and size are read as one vec4");
+
+  textures_ = std::make_unique<TextureCache>(options.textureFolder);
+  text_ = std::make_unique<TextRenderer>(options.fontFolder);
+  uiRenderer_ = std::make_unique<UiRenderer>(*textures_, *text_);
+  if (!uiRenderer_->Init(error)) return false;
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  for (MeshBuffers& mesh : meshes_) {
+    glDeleteBuffers(1, &mesh.vertices);
+    glDeleteBuffers(1, &mesh.indices);
+    glDeleteVertexArrays(1, &mesh.vao);
+  }
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleCorners_);
+  glDeleteBuffers(1, &particleInstances_);
+}
+
+void GlRenderer::Render(const RenderFrame& frame) {
+  drawCalls_ = 0;
+  const glm::ivec2 screen = frame.screenSize;
+  glViewport(0, 0, screen.x, screen.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const CameraView& camera : frame.cameras) DrawCamera(frame, camera);
+  glDisable(GL_SCISSOR_TEST);
+  if (ui_) {
+    uiRenderer_->Draw(ui_->drawList(), screen);
+    uiRenderer_->Draw(ui_->overlay(), screen);
+  }
+  text_->EndFrame();
+}
+
+void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) {
+  const glm::ivec4& r = camera.pixelRect;
+  if (r.z <= 0 || r.w <= 0) return;
+  glViewport(r.x, r.y, r.z, r.w);
+  glScissor(r.x, r.y, r.z, r.w);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky(frame, camera);
+      break;
+    case CameraClearFlags::SolidColor:
+      glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  lit_.Use();
+  SetSceneUniforms(frame, camera);
+
+  blended_.clear();
+  for (std::uint32_t index : camera.visibleMeshes) {
+    const MeshDraw& draw = frame.meshes[index];
+    if (draw.material->blended()) {
+      blended_.push_back(index);
+    } else {
+      DrawMesh(draw);
+    }
+  }
+  if (!blended_.empty()) {
+    std::sort(blended_.begin(), blended_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const glm::vec3 pa = frame.meshes[a].bounds.center - camera.position;
+      const glm::vec3 pb = frame.meshes[b].bounds.center - camera.position;
+      return glm::dot(pa, pa) > glm::dot(pb, pb);
+    });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (std::uint32_t index : blended_) DrawMesh(frame.meshes[index]);
+  }
+  DrawParticles(frame, camera);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CW);
+}
+
+void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& camera) {
+  const Environment& environment = frame.environment;
+  const glm::mat4 viewProjection = camera.projection * camera.view;
+  glUniformMatrix4fv(litUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(litUniforms_.camera, 1, glm::value_ptr(camera.position));
+  glUniform3fv(litUniforms_.ambient, 1, glm::value_ptr(glm::vec3(environment.ambientColor)));
+  SetFog(lit_, environment);
+
+  glm::vec3 directionalDirection[kMaxDirectionalLights];
+  glm::vec3 directionalColor[kMaxDirectionalLights];
+  int directional = 0;
+  std::vector<const LightDraw*> local;
+  for (const LightDraw& light : frame.lights) {
+    if (light.type == LightType::Directional) {
+      if (directional == kMaxDirectionalLights) continue;
+      directionalDirection[directional] = glm::normalize(light.direction);
+      directionalColor[directional] = light.color * std::max(light.intensity, 0.0f);
+      ++directional;
+    } else if (light.range > 0.0f && light.intensity > 0.0f) {
+      local.push_back(&light);
+    }
+  }
+  // The local lights whose reach comes nearest the camera.
+  auto reach = [&](const LightDraw* l) { return glm::length(l->position - camera.position) - l->range; };
+  if (local.size() > static_cast<std::size_t>(kMaxLocalLights)) {
+    std::partial_sort(local.begin(), local.begin() + kMaxLocalLights, local.end(),
+                      [&](const LightDraw* a, const LightDraw* b) { return reach(a) < reach(b); });
+    local.resize(kMaxLocalLights);
+  }
+  glm::vec4 position[kMaxLocalLights];
+  glm::vec4 color[kMaxLocalLights];
+  glm::vec4 direction[kMaxLocalLights];
+  for (std::size_t i = 0; i < local.size(); ++i) {
+    const LightDraw& l = *local[i];
+    position[i] = glm::vec4(l.position, l.range);
+    color[i] = glm::vec4(l.color * l.intensity, l.type == LightType::Spot ? 1.0f : 0.0f);
+    const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    direction[i] = glm::vec4(glm::normalize(l.direction), std::cos(half));
+  }
+  glUniform1i(litUniforms_.directionalCount, directional);
+  if (directional > 0) {
+    glUniform3fv(litUniforms_.directionalDirection, directional, glm::value_ptr(directionalDirection[0]));
+    glUniform3fv(litUniforms_.directionalColor, directional, glm::value_ptr(directionalColor[0]));
+  }
+  const GLsizei count = static_cast<GLsizei>(local.size());
+  glUniform1i(litUniforms_.localCount, count);
+  if (count > 0) {
+    glUniform4fv(litUniforms_.localPosition, count, glm::value_ptr(position[0]));
+    glUniform4fv(litUniforms_.localColor, count, glm::value_ptr(color[0]));
+    glUniform4fv(litUniforms_.localDirection, count, glm::value_ptr(direction[0]));
+  }
+}
+
+void GlRenderer::DrawMesh(const MeshDraw& draw) {
+  const Material& material = *draw.material;
+  const glm::mat3 linear(draw.world);
+  // A mirrored object turns its triangles' winding around.
+  glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
+  glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+  const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
+  glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform2fv(litUniforms_.tiling, 1, glm::value_ptr(material.tiling));
+  glUniform4fv(litUniforms_.color, 1, glm::value_ptr(material.color));
+  glUniform3fv(litUniforms_.emission, 1, glm::value_ptr(material.emission));
+  glUniform1i(litUniforms_.unlit, material.unlit ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
+  const MeshBuffers& mesh = meshes_[static_cast<int>(draw.mesh)];
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+}
+
+void GlRenderer::DrawSky(const RenderFrame& frame, const CameraView& camera) {
+  const Environment& environment = frame.environment;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  sky_.Use();
+  const glm::mat4 inverse = glm::inverse(camera.projection * camera.view);
+  glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(sky_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
+  glUniform1i(sky_.Uniform("uGradient"), environment.sky == SkyMode::Gradient ? 1 : 0);
+  glUniform3fv(sky_.Uniform("uSky"), 1, glm::value_ptr(glm::vec3(environment.skyColor)));
+  glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(environment.horizonColor)));
+  glUniform3fv(sky_.Uniform("uGround"), 1, glm::value_ptr(glm::vec3(environment.groundColor)));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraView& camera) {
+  if (frame.particleBatches.empty()) return;
+  particles_.Use();
+  const glm::mat4 viewProjection = camera.projection * camera.view;
+  glUniformMatrix4fv(particles_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
+  const glm::vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
+  glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
+  glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
+  glUniform3fv(particles_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
+  SetFog(particles_, frame.environment);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.particles.size() * sizeof(ParticleDraw)),
+               frame.particles.data(), GL_STREAM_DRAW);
+  for (const ParticleBatch& batch : frame.particleBatches) {
+    if (!camera.cullingMask.Contains(batch.layer) || batch.count == 0) continue;
+    const Material& material = *batch.material;
+    glUniform4fv(particles_.Uniform("uColor"), 1, glm::value_ptr(material.color));
+    glUniform1i(particles_.Uniform("uTextured"), material.texture.empty() ? 0 : 1);
+    glUniform1i(particles_.Uniform("uUnlit"), material.unlit ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
+    // Instance attributes start at the batch's first particle.
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleDraw),
+                          reinterpret_cast<void*>(batch.first * sizeof(ParticleDraw) + offsetof(ParticleDraw, position)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleDraw),
+                          reinterpret_cast<void*>(batch.first * sizeof(ParticleDraw) + offsetof(ParticleDraw, color)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.count));
+    ++drawCalls_;
+  }
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+PngImage GlRenderer::ReadPixels(glm::ivec2 size) const {
+  PngImage image;
+  image.width = size.x;
+  image.height = size.y;
+  std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(size.x) * size.y * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.rgba.resize(bottomUp.size());
+  const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
+  for (int y = 0; y < size.y; ++y) {
+    std::copy_n(bottomUp.data() + (size.y - 1 - y) * stride, stride, image.rgba.data() + y * stride);
+  }
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+}  // namespace sr

@@ -1,0 +1,10 @@
+#include "platform/desktop/input_system.h"
+
+namespace sr {
+
+input::Input* InputSystem::Of(const Engine& engine) {
+  InputSystem* system = engine.GetSystem<InputSystem>();
+  return system ? &system->input() : nullptr;
+}
+
+}  // namespace sr
