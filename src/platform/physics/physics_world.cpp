@@ -1,0 +1,854 @@
+#include "platform/physics/physics_world.h"
+
+#include "platform/physics/world_impl.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace sr::physics {
+
+// ---- Impl: construction, slots ------------------------------------------------------------
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
+  if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
+  auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+  auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+  return !(objectA->isStaticObject() && objectB->isStaticObject());
+}
+
+PhysicsWorld::Impl::Impl(const WorldSettings& settings) {
+  world.setGravity(ToBt(settings.gravity));
+  // Static colliders never move unless their owner moves them, and SetPose updates their
+  // bounds then; refreshing 2,000 static boxes every step would be wasted work.
+  world.setForceUpdateAllAabbs(false);
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Bullet's world still points at our objects: take everything out before members die.
+  for (auto& joint : joints) {
+    if (joint.inWorld) world.removeConstraint(joint.constraint.get());
+  }
+  for (auto& slot : colliders) {
+    if (slot.inWorld) world.removeRigidBody(slot.object.get());
+  }
+}
+
+namespace {
+
+template <class Slot>
+std::uint32_t Allocate(std::vector<Slot>& slots, std::vector<std::uint32_t>& free) {
+  if (!free.empty()) {
+    std::uint32_t index = free.back();
+    free.pop_back();
+    return index;
+  }
+  slots.emplace_back();
+  return std::uint32_t(slots.size() - 1);
+}
+
+template <class Slot>
+void Release(std::vector<Slot>& slots, std::vector<std::uint32_t>& free, std::uint32_t index) {
+  Slot& slot = slots[index];
+  const std::uint32_t generation = slot.generation + 1;
+  {
+    // Members die in reverse order (a collider's object before its shape before its mesh).
+    Slot retired = std::exchange(slot, Slot{});
+  }
+  slot.generation = generation == 0 ? 1 : generation;
+  free.push_back(index);
+}
+
+template <class Slot, class Tag>
+Slot* FindSlot(std::vector<Slot>& slots, Id<Tag> id) {
+  if (id.index >= slots.size()) return nullptr;
+  Slot& slot = slots[id.index];
+  return slot.alive && slot.generation == id.generation ? &slot : nullptr;
+}
+
+ScaledShape Scale(const Shape& shape, glm::vec3 scale) {
+  constexpr float kMin = 1e-4f;
+  glm::vec3 s = glm::abs(scale);
+  ScaledShape out;
+  out.type = shape.type;
+  out.offset = shape.center * scale;
+  switch (shape.type) {
+    case ShapeType::Box:
+      out.halfExtents = glm::max(glm::abs(shape.size) * s * 0.5f, glm::vec3(kMin));
+      break;
+    case ShapeType::Sphere:
+      out.radius = std::max(shape.radius * std::max({s.x, s.y, s.z}), kMin);
+      break;
+    case ShapeType::Capsule: {
+      out.radius = std::max(shape.radius * std::max(s.x, s.z), kMin);
+      float height = shape.height * s.y;
+      out.halfSegment = std::max(height * 0.5f - out.radius, 0.0f);
+      break;
+    }
+    case ShapeType::Mesh:
+      out.meshScale = scale;
+      break;
+  }
+  return out;
+}
+
+bool SameDimensions(const ScaledShape& a, const ScaledShape& b) {
+  return a.type == b.type && a.offset == b.offset && a.halfExtents == b.halfExtents &&
+         a.radius == b.radius && a.halfSegment == b.halfSegment && a.meshScale == b.meshScale;
+}
+
+btVector3 AxisFactor(Constraints c, int firstBit) {
+  return {(c & (1 << firstBit)) ? 0.0f : 1.0f, (c & (1 << (firstBit + 1))) ? 0.0f : 1.0f,
+          (c & (1 << (firstBit + 2))) ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+ColliderSlot* PhysicsWorld::Impl::Find(ColliderId id) { return FindSlot(colliders, id); }
+const ColliderSlot* PhysicsWorld::Impl::Find(ColliderId id) const {
+  return FindSlot(const_cast<std::vector<ColliderSlot>&>(colliders), id);
+}
+ColliderSlot& PhysicsWorld::Impl::Get(ColliderId id) {
+  ColliderSlot* slot = Find(id);
+  assert(slot && "stale or empty ColliderId");
+  return *slot;
+}
+const ColliderSlot& PhysicsWorld::Impl::Get(ColliderId id) const {
+  const ColliderSlot* slot = Find(id);
+  assert(slot && "stale or empty ColliderId");
+  return *slot;
+}
+BodySlot& PhysicsWorld::Impl::Get(BodyId id) {
+  BodySlot* slot = FindSlot(bodies, id);
+  assert(slot && "stale or empty BodyId");
+  return *slot;
+}
+const BodySlot& PhysicsWorld::Impl::Get(BodyId id) const {
+  const BodySlot* slot = FindSlot(const_cast<std::vector<BodySlot>&>(bodies), id);
+  assert(slot && "stale or empty BodyId");
+  return *slot;
+}
+
+// ---- Impl: shapes, flags, world membership ------------------------------------------------
+
+void PhysicsWorld::Impl::BuildShape(ColliderSlot& slot) {
+  const ScaledShape& s = slot.scaled;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+  switch (s.type) {
+    case ShapeType::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+      // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+      float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+      box->setMargin(std::min(0.04f, smallest * 0.5f));
+      shape = std::move(box);
+      break;
+    }
+    case ShapeType::Sphere:
+      shape = std::make_unique<btSphereShape>(s.radius);
+      break;
+    case ShapeType::Capsule:
+      shape = std::make_unique<btCapsuleShape>(s.radius, 2.0f * s.halfSegment);
+      break;
+    case ShapeType::Mesh: {
+      const TriangleMesh& mesh = *slot.shape.mesh;
+      assert(!mesh.indices.empty() && mesh.indices.size() % 3 == 0);
+      // Bullet only reads the arrays; each collider gets its own scaled view and tree.
+      meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+          int(mesh.indices.size() / 3),
+          reinterpret_cast<int*>(const_cast<std::uint32_t*>(mesh.indices.data())),
+          int(3 * sizeof(std::uint32_t)), int(mesh.vertices.size()),
+          const_cast<float*>(&mesh.vertices[0].x), int(sizeof(glm::vec3)));
+      meshInterface->setScaling(ToBt(s.meshScale));
+      shape = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
+      break;
+    }
+  }
+  if (slot.object) slot.object->setCollisionShape(shape.get());
+  // The old shape goes before the mesh data it reads.
+  slot.btShape = std::move(shape);
+  slot.meshInterface = std::move(meshInterface);
+}
+
+btTransform PhysicsWorld::Impl::ShapeTransform(const ColliderSlot& slot) const {
+  const glm::quat rotation = glm::normalize(slot.pose.rotation);
+  return btTransform(ToBt(rotation), ToBt(slot.pose.position + rotation * slot.scaled.offset));
+}
+
+void PhysicsWorld::Impl::ApplyMassProps(BodySlot& body) {
+  btRigidBody& object = *colliders[body.collider].object;
+  const BodyDesc& d = body.desc;
+  if (d.isKinematic) {
+    object.setMassProps(0.0f, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    object.getCollisionShape()->calculateLocalInertia(d.mass, inertia);
+    object.setMassProps(d.mass, inertia);
+  }
+  object.updateInertiaTensor();
+  object.setLinearFactor(AxisFactor(d.constraints, 0));
+  object.setAngularFactor(AxisFactor(d.constraints, 3));
+  object.setDamping(d.drag, d.angularDrag);
+  int flags = object.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+  if (!d.useGravity) flags |= BT_DISABLE_WORLD_GRAVITY;
+  object.setFlags(flags);
+  object.setGravity(d.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+  ApplyFlags(body.collider);  // setMassProps(0) marks the object static
+}
+
+void PhysicsWorld::Impl::Rebuild(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  slot.scaled = Scale(slot.shape, slot.pose.scale);
+  Extract(index);
+  BuildShape(slot);
+  if (slot.body != kNoSlot) ApplyMassProps(bodies[slot.body]);
+  const btTransform t = ShapeTransform(slot);
+  slot.object->setWorldTransform(t);
+  slot.object->setInterpolationWorldTransform(t);
+  Insert(index);  // which brings the query shape up to date
+}
+
+Aabb PhysicsWorld::Impl::SyncQueryShape(std::uint32_t index) {
+  const ColliderSlot& slot = colliders[index];
+  QueryShape& q = queryShapes[index];
+  const btTransform& t = slot.object->getWorldTransform();
+  q.position = ToGlm(t.getOrigin());
+  q.rotation = ToGlm(t.getRotation());
+  q.generation = slot.generation;
+  q.layerBit = LayerBit(slot.layer);
+  q.type = slot.scaled.type;
+  q.isTrigger = slot.isTrigger;
+  q.user = slot.user;
+  const glm::mat3 basis = glm::mat3_cast(q.rotation);
+  const glm::mat3 spread(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
+  glm::vec3 extent(0.0f);
+  switch (slot.scaled.type) {
+    case ShapeType::Box:
+      q.dims = slot.scaled.halfExtents;
+      extent = spread * q.dims;
+      break;
+    case ShapeType::Sphere:
+    case ShapeType::Capsule: {
+      const float halfSegment =
+          slot.scaled.type == ShapeType::Capsule ? slot.scaled.halfSegment : 0.0f;
+      q.dims = glm::vec3(slot.scaled.radius, halfSegment, 0.0f);
+      extent = glm::abs(basis[1]) * halfSegment + slot.scaled.radius;
+      break;
+    }
+    case ShapeType::Mesh:
+      q.dims = glm::vec3(0.0f);
+      break;
+  }
+  Aabb bounds{q.position - extent, q.position + extent};
+  if (slot.scaled.type == ShapeType::Mesh) {
+    btVector3 min, max;
+    slot.btShape->getAabb(t, min, max);
+    bounds = {ToGlm(min), ToGlm(max)};
+  }
+  // A hair wider, so that rounding never drops a hit on a face.
+  bounds.min -= 1e-4f;
+  bounds.max += 1e-4f;
+  tree.Move(index, bounds);
+  return bounds;
+}
+
+void PhysicsWorld::Impl::ApplyFlags(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  int flags = slot.object->getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (slot.body == kNoSlot) {
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
+  } else if (bodies[slot.body].desc.isKinematic) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  }
+  if (slot.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  slot.object->setCollisionFlags(flags);
+}
+
+void PhysicsWorld::Impl::Insert(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (slot.inWorld || !slot.enabled) return;
+  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer)), int(matrix[slot.layer]));
+  slot.inWorld = true;
+  tree.Insert(index, SyncQueryShape(index));
+  if (slot.body == kNoSlot) {
+    slot.object->forceActivationState(ISLAND_SLEEPING);
+  } else {
+    // Bodies never sleep: the game freezes its ragdolls itself, and a sleeping body would
+    // stop refreshing its trigger pairs.
+    slot.object->forceActivationState(DISABLE_DEACTIVATION);
+    UpdateJointsInWorld(slot.body);
+  }
+}
+
+void PhysicsWorld::Impl::Extract(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (!slot.inWorld) return;
+  slot.inWorld = false;
+  tree.Erase(index);
+  if (slot.body != kNoSlot) UpdateJointsInWorld(slot.body);  // joints leave before the body
+  world.removeRigidBody(slot.object.get());
+}
+
+void PhysicsWorld::Impl::Reinsert(std::uint32_t index) {
+  Extract(index);
+  Insert(index);
+}
+
+void PhysicsWorld::Impl::UpdateJointsInWorld(std::uint32_t bodyIndex) {
+  for (std::uint32_t j : bodies[bodyIndex].joints) {
+    JointSlot& joint = joints[j];
+    bool want = colliders[bodies[joint.bodyA].collider].inWorld &&
+                (joint.bodyB == kNoSlot || colliders[bodies[joint.bodyB].collider].inWorld);
+    if (want == joint.inWorld) continue;
+    if (want) {
+      world.addConstraint(joint.constraint.get(), !joint.enableCollision);
+    } else {
+      world.removeConstraint(joint.constraint.get());
+    }
+    joint.inWorld = want;
+  }
+}
+
+void PhysicsWorld::Impl::DestroyJoint(std::uint32_t index) {
+  JointSlot& joint = joints[index];
+  if (joint.inWorld) world.removeConstraint(joint.constraint.get());
+  for (std::uint32_t b : {joint.bodyA, joint.bodyB}) {
+    if (b != kNoSlot) std::erase(bodies[b].joints, index);
+  }
+  Release(joints, freeJoints, index);
+}
+
+void PhysicsWorld::Impl::EndPairsOf(std::uint32_t index, bool removed) {
+  auto involved = [index](const TriggerPair& p) {
+    return p.trigger.index == index || p.other.index == index;
+  };
+  for (const TriggerPair& pair : overlaps) {
+    if (!involved(pair)) continue;
+    TriggerPair exit = pair;
+    exit.triggerUser = colliders[pair.trigger.index].user;
+    exit.otherUser = colliders[pair.other.index].user;
+    if (removed) (pair.trigger.index == index ? exit.triggerUser : exit.otherUser) = nullptr;
+    pendingExits.push_back(exit);
+  }
+  std::erase_if(overlaps, involved);
+}
+
+void PhysicsWorld::Impl::FindTriggerPairs() {
+  std::vector<TriggerPair>& found = foundPairs;
+  found.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    std::uint32_t a = SlotOf(m->getBody0());
+    std::uint32_t b = SlotOf(m->getBody1());
+    const ColliderSlot& slotA = colliders[a];
+    const ColliderSlot& slotB = colliders[b];
+    if (!slotA.isTrigger && !slotB.isTrigger) continue;
+    bool touching = false;
+    for (int p = 0; p < m->getNumContacts() && !touching; ++p) {
+      touching = m->getContactPoint(p).getDistance() <= 0.0f;
+    }
+    if (!touching) continue;
+    if (!slotA.isTrigger || (slotB.isTrigger && b < a)) std::swap(a, b);
+    found.push_back({IdOf(a), IdOf(b), colliders[a].user, colliders[b].user});
+  }
+  auto less = [](const TriggerPair& x, const TriggerPair& y) {
+    return std::tie(x.trigger, x.other) < std::tie(y.trigger, y.other);
+  };
+  std::sort(found.begin(), found.end(), less);
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const TriggerPair& x, const TriggerPair& y) {
+                            return x.trigger == y.trigger && x.other == y.other;
+                          }),
+              found.end());
+
+  // Both lists are sorted: one merge gives what began and what ended.
+  auto oldIt = overlaps.begin();
+  auto newIt = found.begin();
+  while (oldIt != overlaps.end() || newIt != found.end()) {
+    if (newIt == found.end() || (oldIt != overlaps.end() && less(*oldIt, *newIt))) {
+      TriggerPair exit = *oldIt++;
+      exit.triggerUser = colliders[exit.trigger.index].user;
+      exit.otherUser = colliders[exit.other.index].user;
+      exits.push_back(exit);
+    } else if (oldIt == overlaps.end() || less(*newIt, *oldIt)) {
+      enters.push_back(*newIt++);
+    } else {
+      ++oldIt;
+      ++newIt;
+    }
+  }
+  overlaps.swap(found);
+}
+
+// ---- PhysicsWorld: colliders --------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(const WorldSettings& settings)
+    : impl_(std::make_unique<Impl>(settings)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+ColliderId PhysicsWorld::AddCollider(const ColliderDesc& desc) {
+  assert(desc.layer >= 0 && desc.layer < kLayerCount);
+  assert(desc.shape.type != ShapeType::Mesh || desc.shape.mesh);
+  Impl& w = *impl_;
+  const std::uint32_t index = Allocate(w.colliders, w.freeColliders);
+  w.queryShapes.resize(w.colliders.size());
+  ColliderSlot& slot = w.colliders[index];
+  slot.alive = true;
+  slot.enabled = desc.enabled;
+  slot.isTrigger = desc.isTrigger;
+  slot.layer = desc.layer;
+  slot.user = desc.user;
+  slot.shape = desc.shape;
+  slot.pose = desc.pose;
+  slot.scaled = Scale(slot.shape, slot.pose.scale);
+  w.BuildShape(slot);
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, slot.btShape.get());
+  info.m_startWorldTransform = w.ShapeTransform(slot);
+  slot.object = std::make_unique<btRigidBody>(info);
+  slot.object->setUserIndex(int(index));
+  w.ApplyFlags(index);
+  w.Insert(index);
+  ++w.colliderCount;
+  return w.IdOf(index);
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+  Impl& w = *impl_;
+  ColliderSlot* slot = w.Find(id);
+  if (!slot) return;
+  if (slot->body != kNoSlot) RemoveBody({slot->body, w.bodies[slot->body].generation});
+  w.EndPairsOf(id.index, true);
+  w.Extract(id.index);
+  Release(w.colliders, w.freeColliders, id.index);
+  --w.colliderCount;
+}
+
+bool PhysicsWorld::IsValid(ColliderId id) const { return impl_->Find(id) != nullptr; }
+int PhysicsWorld::ColliderCount() const { return impl_->colliderCount; }
+
+void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
+  Impl& w = *impl_;
+  ColliderSlot& slot = w.Get(id);
+  slot.pose = pose;
+  if (!SameDimensions(Scale(slot.shape, pose.scale), slot.scaled)) {
+    w.Rebuild(id.index);
+    return;
+  }
+  const btTransform t = w.ShapeTransform(slot);
+  slot.object->setWorldTransform(t);
+  slot.object->setInterpolationWorldTransform(t);
+  w.SyncQueryShape(id.index);
+  if (slot.inWorld) w.world.updateSingleAabb(slot.object.get());
+}
+
+Pose PhysicsWorld::GetPose(ColliderId id) const {
+  const ColliderSlot& slot = impl_->Get(id);
+  if (slot.body == kNoSlot) return slot.pose;
+  // A body moves itself: derive the owner's pose from where Bullet has it.
+  const btTransform& t = slot.object->getWorldTransform();
+  Pose pose = slot.pose;
+  pose.rotation = ToGlm(t.getRotation());
+  pose.position = ToGlm(t.getOrigin()) - pose.rotation * slot.scaled.offset;
+  return pose;
+}
+
+void PhysicsWorld::SetShape(ColliderId id, const Shape& shape) {
+  assert(shape.type != ShapeType::Mesh || shape.mesh);
+  Impl& w = *impl_;
+  ColliderSlot& slot = w.Get(id);
+  assert(shape.type != ShapeType::Mesh || slot.body == kNoSlot ||
+         w.bodies[slot.body].desc.isKinematic);
+  if (slot.body != kNoSlot) slot.pose = GetPose(id);  // a body stays where it has got to
+  slot.shape = shape;
+  w.Rebuild(id.index);
+}
+
+const Shape& PhysicsWorld::GetShape(ColliderId id) const { return impl_->Get(id).shape; }
+
+void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
+  Impl& w = *impl_;
+  ColliderSlot& slot = w.Get(id);
+  if (slot.enabled == enabled) return;
+  slot.enabled = enabled;
+  if (enabled) {
+    w.Insert(id.index);
+  } else {
+    w.EndPairsOf(id.index, false);
+    w.Extract(id.index);
+  }
+}
+
+bool PhysicsWorld::IsEnabled(ColliderId id) const { return impl_->Get(id).enabled; }
+
+void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
+  impl_->Get(id).isTrigger = isTrigger;
+  impl_->ApplyFlags(id.index);
+  impl_->SyncQueryShape(id.index);
+}
+
+bool PhysicsWorld::IsTrigger(ColliderId id) const { return impl_->Get(id).isTrigger; }
+
+void PhysicsWorld::SetLayer(ColliderId id, int layer) {
+  assert(layer >= 0 && layer < kLayerCount);
+  ColliderSlot& slot = impl_->Get(id);
+  if (slot.layer == layer) return;
+  slot.layer = layer;
+  impl_->Reinsert(id.index);  // the broadphase re-filters its pairs
+}
+
+int PhysicsWorld::GetLayer(ColliderId id) const { return impl_->Get(id).layer; }
+void PhysicsWorld::SetUser(ColliderId id, void* user) {
+  impl_->Get(id).user = user;
+  impl_->SyncQueryShape(id.index);
+}
+void* PhysicsWorld::GetUser(ColliderId id) const { return impl_->Get(id).user; }
+
+Aabb PhysicsWorld::Bounds(ColliderId id) const {
+  const ColliderSlot& slot = impl_->Get(id);
+  btVector3 min, max;
+  slot.btShape->getAabb(slot.object->getWorldTransform(), min, max);
+  return {ToGlm(min), ToGlm(max)};
+}
+
+// ---- Layers -------------------------------------------------------------------------------
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  assert(a >= 0 && a < kLayerCount && b >= 0 && b < kLayerCount);
+  Impl& w = *impl_;
+  if (LayersCollide(a, b) == collide) return;
+  if (collide) {
+    w.matrix[a] |= LayerBit(b);
+    w.matrix[b] |= LayerBit(a);
+  } else {
+    w.matrix[a] &= ~LayerBit(b);
+    w.matrix[b] &= ~LayerBit(a);
+  }
+  for (std::uint32_t i = 0; i < w.colliders.size(); ++i) {
+    const ColliderSlot& slot = w.colliders[i];
+    if (slot.alive && slot.inWorld && (slot.layer == a || slot.layer == b)) w.Reinsert(i);
+  }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  return (impl_->matrix[a] & LayerBit(b)) != 0;
+}
+
+LayerMask PhysicsWorld::CollisionMask(int layer) const { return impl_->matrix[layer]; }
+
+// ---- Rigid bodies -------------------------------------------------------------------------
+
+BodyId PhysicsWorld::AddBody(ColliderId collider, const BodyDesc& desc) {
+  Impl& w = *impl_;
+  [[maybe_unused]] const ColliderSlot& slot = w.Get(collider);
+  assert(slot.body == kNoSlot && "one body per collider");
+  assert((slot.shape.type != ShapeType::Mesh || desc.isKinematic) &&
+         "a mesh collider's body can only be kinematic");
+  assert(desc.mass > 0.0f);
+  const std::uint32_t index = Allocate(w.bodies, w.freeBodies);
+  BodySlot& body = w.bodies[index];
+  body.alive = true;
+  body.collider = collider.index;
+  body.desc = desc;
+  w.Extract(collider.index);
+  w.colliders[collider.index].body = index;
+  w.ApplyMassProps(body);
+  btRigidBody& object = *w.colliders[collider.index].object;
+  object.setLinearVelocity(desc.isKinematic ? btVector3(0, 0, 0) : ToBt(desc.velocity));
+  object.setAngularVelocity(desc.isKinematic ? btVector3(0, 0, 0)
+                                             : ToBt(desc.angularVelocity));
+  w.Insert(collider.index);
+  return {index, body.generation};
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+  Impl& w = *impl_;
+  BodySlot* body = FindSlot(w.bodies, id);
+  if (!body) return;
+  while (!body->joints.empty()) w.DestroyJoint(body->joints.back());
+  const std::uint32_t c = body->collider;
+  ColliderSlot& slot = w.colliders[c];
+  slot.pose = GetPose(w.IdOf(c));
+  w.Extract(c);
+  slot.body = kNoSlot;
+  slot.object->setMassProps(0.0f, btVector3(0, 0, 0));
+  slot.object->setLinearVelocity(btVector3(0, 0, 0));
+  slot.object->setAngularVelocity(btVector3(0, 0, 0));
+  w.ApplyFlags(c);
+  Release(w.bodies, w.freeBodies, id.index);
+  w.Insert(c);
+}
+
+bool PhysicsWorld::IsValid(BodyId id) const {
+  return FindSlot(impl_->bodies, id) != nullptr;
+}
+
+BodyId PhysicsWorld::BodyOf(ColliderId collider) const {
+  const ColliderSlot& slot = impl_->Get(collider);
+  if (slot.body == kNoSlot) return {};
+  return {slot.body, impl_->bodies[slot.body].generation};
+}
+
+ColliderId PhysicsWorld::ColliderOf(BodyId body) const {
+  return impl_->IdOf(impl_->Get(body).collider);
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool isKinematic) {
+  Impl& w = *impl_;
+  BodySlot& body = w.Get(id);
+  if (body.desc.isKinematic == isKinematic) return;
+  assert((isKinematic || w.colliders[body.collider].shape.type != ShapeType::Mesh) &&
+         "a mesh collider's body can only be kinematic");
+  body.desc.isKinematic = isKinematic;
+  btRigidBody& object = *w.colliders[body.collider].object;
+  w.Extract(body.collider);
+  object.setLinearVelocity(btVector3(0, 0, 0));
+  object.setAngularVelocity(btVector3(0, 0, 0));
+  object.clearForces();
+  // No velocity inferred from where the body was a step ago: it stays put.
+  object.setInterpolationWorldTransform(object.getWorldTransform());
+  w.ApplyMassProps(body);
+  w.Insert(body.collider);
+}
+
+bool PhysicsWorld::IsKinematic(BodyId id) const { return impl_->Get(id).desc.isKinematic; }
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+  assert(mass > 0.0f);
+  BodySlot& body = impl_->Get(id);
+  body.desc.mass = mass;
+  impl_->ApplyMassProps(body);
+}
+
+float PhysicsWorld::GetMass(BodyId id) const { return impl_->Get(id).desc.mass; }
+
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
+  BodySlot& body = impl_->Get(id);
+  body.desc.useGravity = useGravity;
+  impl_->ApplyMassProps(body);
+}
+
+bool PhysicsWorld::GetUseGravity(BodyId id) const { return impl_->Get(id).desc.useGravity; }
+
+void PhysicsWorld::SetConstraints(BodyId id, Constraints constraints) {
+  BodySlot& body = impl_->Get(id);
+  body.desc.constraints = constraints;
+  impl_->ApplyMassProps(body);
+}
+
+Constraints PhysicsWorld::GetConstraints(BodyId id) const {
+  return impl_->Get(id).desc.constraints;
+}
+
+void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
+  BodySlot& body = impl_->Get(id);
+  body.desc.drag = drag;
+  body.desc.angularDrag = angularDrag;
+  impl_->ApplyMassProps(body);
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, glm::vec3 velocity) {
+  const BodySlot& body = impl_->Get(id);
+  if (body.desc.isKinematic) return;
+  impl_->colliders[body.collider].object->setLinearVelocity(ToBt(velocity));
+}
+
+glm::vec3 PhysicsWorld::GetVelocity(BodyId id) const {
+  return ToGlm(impl_->colliders[impl_->Get(id).collider].object->getLinearVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
+  const BodySlot& body = impl_->Get(id);
+  if (body.desc.isKinematic) return;
+  impl_->colliders[body.collider].object->setAngularVelocity(ToBt(angularVelocity));
+}
+
+glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
+  return ToGlm(impl_->colliders[impl_->Get(id).collider].object->getAngularVelocity());
+}
+
+void PhysicsWorld::AddForce(BodyId id, glm::vec3 force, ForceMode mode) {
+  const BodySlot& body = impl_->Get(id);
+  if (body.desc.isKinematic) return;
+  btRigidBody& object = *impl_->colliders[body.collider].object;
+  const btVector3 f = ToBt(force);
+  switch (mode) {
+    case ForceMode::Force: object.applyCentralForce(f); break;
+    case ForceMode::Acceleration: object.applyCentralForce(f * body.desc.mass); break;
+    case ForceMode::Impulse: object.applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: object.applyCentralImpulse(f * body.desc.mass); break;
+  }
+}
+
+void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 worldPoint,
+                                      ForceMode mode) {
+  const BodySlot& body = impl_->Get(id);
+  if (body.desc.isKinematic) return;
+  btRigidBody& object = *impl_->colliders[body.collider].object;
+  const btVector3 f = ToBt(force);
+  const btVector3 arm = ToBt(worldPoint) - object.getCenterOfMassPosition();
+  switch (mode) {
+    case ForceMode::Force: object.applyForce(f, arm); break;
+    case ForceMode::Acceleration: object.applyForce(f * body.desc.mass, arm); break;
+    case ForceMode::Impulse: object.applyImpulse(f, arm); break;
+    case ForceMode::VelocityChange: object.applyImpulse(f * body.desc.mass, arm); break;
+  }
+}
+
+void PhysicsWorld::MoveKinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
+  Impl& w = *impl_;
+  const BodySlot& body = w.Get(id);
+  assert(body.desc.isKinematic);
+  ColliderSlot& slot = w.colliders[body.collider];
+  slot.pose.position = position;
+  slot.pose.rotation = rotation;
+  // Only the world transform moves: the step derives the velocity from the interpolation
+  // transform it saved last time.
+  slot.object->setWorldTransform(w.ShapeTransform(slot));
+  w.SyncQueryShape(body.collider);
+  if (slot.inWorld) w.world.updateSingleAabb(slot.object.get());
+}
+
+// ---- Joints -------------------------------------------------------------------------------
+
+namespace {
+
+// A frame at `anchor` whose column `axisColumn` is `axis` and whose next column follows
+// `secondary` as closely as it can.
+btTransform JointFrame(glm::vec3 anchor, glm::vec3 axis, glm::vec3 secondary, int axisColumn) {
+  glm::vec3 a = glm::normalize(axis);
+  glm::vec3 s = secondary - a * glm::dot(secondary, a);
+  if (glm::length(s) < 1e-4f) {
+    s = std::abs(a.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    s -= a * glm::dot(s, a);
+  }
+  s = glm::normalize(s);
+  glm::vec3 columns[3];
+  if (axisColumn == 0) {  // x = axis, z = secondary, y = z × x
+    columns[0] = a;
+    columns[2] = s;
+    columns[1] = glm::cross(s, a);
+  } else {  // z = axis, x = secondary, y = z × x
+    columns[2] = a;
+    columns[0] = s;
+    columns[1] = glm::cross(a, s);
+  }
+  btMatrix3x3 basis(columns[0].x, columns[1].x, columns[2].x, columns[0].y, columns[1].y,
+                    columns[2].y, columns[0].z, columns[1].z, columns[2].z);
+  return btTransform(basis, ToBt(anchor));
+}
+
+}  // namespace
+
+JointId PhysicsWorld::AddJoint(const JointDesc& desc) {
+  Impl& w = *impl_;
+  const std::uint32_t a = desc.bodyA.index;
+  w.Get(desc.bodyA);
+  const bool toWorld = desc.bodyB.IsNull();
+  const std::uint32_t b = toWorld ? kNoSlot : desc.bodyB.index;
+  if (!toWorld) w.Get(desc.bodyB);
+  btRigidBody& rbA = *w.colliders[w.bodies[a].collider].object;
+  btRigidBody* rbB = toWorld ? nullptr : w.colliders[w.bodies[b].collider].object.get();
+
+  const float toRadians = glm::pi<float>() / 180.0f;
+  const btTransform world = JointFrame(desc.anchor, desc.axis, desc.swingAxis,
+                                       desc.type == JointType::Hinge ? 2 : 0);
+  btTransform frameA = rbA.getWorldTransform().inverse() * world;
+  btTransform frameB = rbB ? rbB->getWorldTransform().inverse() * world : world;
+
+  std::unique_ptr<btTypedConstraint> constraint;
+  switch (desc.type) {
+    case JointType::Point:
+      if (rbB) {
+        constraint = std::make_unique<btPoint2PointConstraint>(rbA, *rbB, frameA.getOrigin(),
+                                                               frameB.getOrigin());
+      } else {
+        constraint = std::make_unique<btPoint2PointConstraint>(rbA, frameA.getOrigin());
+      }
+      break;
+    case JointType::Hinge: {
+      auto hinge = rbB ? std::make_unique<btHingeConstraint>(rbA, *rbB, frameA, frameB)
+                       : std::make_unique<btHingeConstraint>(rbA, frameA);
+      hinge->setLimit(desc.lowLimit * toRadians, desc.highLimit * toRadians);
+      constraint = std::move(hinge);
+      break;
+    }
+    case JointType::ConeTwist: {
+      // Bullet's twist limit is symmetric: centre the frame on the middle of [low, high].
+      const float middle = 0.5f * (desc.lowLimit + desc.highLimit) * toRadians;
+      frameA = frameA * btTransform(btQuaternion(btVector3(1, 0, 0), middle));
+      auto cone = rbB ? std::make_unique<btConeTwistConstraint>(rbA, *rbB, frameA, frameB)
+                      : std::make_unique<btConeTwistConstraint>(rbA, frameA);
+      cone->setLimit(desc.swing1Limit * toRadians, desc.swing2Limit * toRadians,
+                     0.5f * (desc.highLimit - desc.lowLimit) * toRadians);
+      constraint = std::move(cone);
+      break;
+    }
+  }
+
+  const std::uint32_t index = Allocate(w.joints, w.freeJoints);
+  JointSlot& joint = w.joints[index];
+  joint.alive = true;
+  joint.enableCollision = desc.enableCollision;
+  joint.bodyA = a;
+  joint.bodyB = b;
+  joint.constraint = std::move(constraint);
+  w.bodies[a].joints.push_back(index);
+  if (b != kNoSlot) w.bodies[b].joints.push_back(index);
+  w.UpdateJointsInWorld(a);
+  return {index, joint.generation};
+}
+
+void PhysicsWorld::RemoveJoint(JointId id) {
+  if (FindSlot(impl_->joints, id)) impl_->DestroyJoint(id.index);
+}
+
+bool PhysicsWorld::IsValid(JointId id) const {
+  return FindSlot(impl_->joints, id) != nullptr;
+}
+
+// ---- Simulation ---------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float seconds) {
+  Impl& w = *impl_;
+  w.enters.clear();
+  w.exits.clear();
+  w.exits.swap(w.pendingExits);
+  if (seconds > 0.0f) {
+    w.world.stepSimulation(seconds, 0);  // one step of exactly `seconds`
+    for (const BodySlot& body : w.bodies) {
+      if (body.alive && !body.desc.isKinematic && w.colliders[body.collider].inWorld) {
+        w.SyncQueryShape(body.collider);
+      }
+    }
+  } else {
+    w.world.performDiscreteCollisionDetection();
+  }
+  w.FindTriggerPairs();
+}
+
+std::span<const TriggerPair> PhysicsWorld::TriggerEnters() const { return impl_->enters; }
+std::span<const TriggerPair> PhysicsWorld::TriggerExits() const { return impl_->exits; }
+std::span<const TriggerPair> PhysicsWorld::TriggerOverlaps() const { return impl_->overlaps; }
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+  Impl& w = *impl_;
+  w.world.setGravity(ToBt(gravity));
+  for (BodySlot& body : w.bodies) {
+    if (body.alive) w.ApplyMassProps(body);
+  }
+}
+
+glm::vec3 PhysicsWorld::GetGravity() const { return ToGlm(impl_->world.getGravity()); }
+
+}  // namespace sr::physics

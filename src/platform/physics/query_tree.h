@@ -1,0 +1,212 @@
+#pragma once
+// Private to src/platform/physics: the bounding-volume tree the scene queries walk. Bullet keeps
+// its own tree for the simulation, but walking it costs a cache miss or two per node (its nodes
+// are scattered on the heap and its leaves lead through proxies to 700-byte rigid bodies); this
+// one is a flat array of 32-byte nodes in depth-first order, split by surface area.
+//
+// Colliders are entered by slot index with their world bounds. One that moves or leaves is
+// refitted in place (a leaving collider's leaf stays, marked absent, until the next rebuild);
+// one that joins waits in a short list that queries test one by one. The tree is rebuilt when
+// that list grows long (a scene load) or many moves have loosened it. A rebuild of 2,000
+// colliders takes a few hundred microseconds.
+
+#include "platform/physics/physics_types.h"
+
+#include <glm/vec3.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sr::physics {
+
+// A cast in world space: origin, unit direction, sphere radius (0 for a ray), and what the
+// slab test of a box needs, worked out once.
+struct Sweep {
+  glm::vec3 origin;
+  glm::vec3 direction;
+  float radius;
+  // Per axis (x, y, z, unused): added to a box's min and max (−origin ∓ radius), and
+  // 1 / direction with zero components made huge instead of infinite.
+  alignas(16) float lowShift[4];
+  alignas(16) float highShift[4];
+  alignas(16) float inverse[4];
+};
+
+Sweep MakeSweep(glm::vec3 origin, glm::vec3 direction, float radius);
+
+// A stack that lives on the call's stack until it outgrows `N` entries.
+template <class T, int N>
+class SmallStack {
+ public:
+  bool Empty() const { return size_ == 0; }
+  void Push(const T& value) {
+    if (size_ < N) {
+      local_[size_] = value;
+    } else {
+      spill_.push_back(value);
+    }
+    ++size_;
+  }
+  T Pop() {
+    --size_;
+    if (size_ < N) return local_[size_];
+    T value = spill_.back();
+    spill_.pop_back();
+    return value;
+  }
+
+ private:
+  T local_[N];
+  std::vector<T> spill_;
+  int size_ = 0;
+};
+
+class QueryTree {
+ public:
+  void Insert(std::uint32_t slot, const Aabb& bounds);  ///< joins, or comes back
+  void Erase(std::uint32_t slot);                       ///< leaves
+  void Move(std::uint32_t slot, const Aabb& bounds);    ///< new bounds, present or not
+  // Rebuilds when the tree is due; queries call it first.
+  void Prepare();
+
+  // Visits the present colliders whose bounds the sweep passes within tMax, nearest node
+  // first. `visit(slot, enter, exit)` may lower tMax to prune what lies beyond.
+  template <class Visit>
+  void Traverse(const Sweep& s, float& tMax, Visit&& visit) const;
+
+  int NodeCount() const { return int(nodes_.size()); }
+
+ private:
+  struct alignas(16) Node {
+    float min[3];
+    std::int32_t right;  ///< internal: the right child (the left one follows the node); leaf: −1 − slot
+    float max[3];
+    std::int32_t parent;  ///< −1 at the root
+  };
+
+  struct Slabs;
+  static bool SlabTest(const Node& n, const Slabs& k, float tMax, float& tEnter, float& tExit);
+  struct Item {
+    std::uint32_t slot;
+    glm::vec3 centre;
+    int bin;
+  };
+  std::int32_t Build(Item* first, Item* last, std::int32_t parent);
+  void Grow(std::uint32_t slot);
+  static void SetBox(Node& n, const Aabb& bounds) {
+    for (int i = 0; i < 3; ++i) {
+      n.min[i] = bounds.min[i];
+      n.max[i] = bounds.max[i];
+    }
+  }
+  void SetLeaf(std::int32_t node, const Aabb& bounds) { SetBox(nodes_[std::size_t(node)], bounds); }
+  void Fit(std::int32_t node);    ///< an internal node's box from its children's
+  void Refit(std::int32_t leaf);  ///< every box above a leaf
+
+  std::vector<Node> nodes_;
+  std::vector<Aabb> bounds_;          ///< per slot
+  std::vector<std::uint8_t> present_; ///< per slot
+  static constexpr std::int32_t kNoLeaf = -1, kPending = -2;
+  std::vector<std::int32_t> leafOf_;  ///< per slot: its leaf, kPending or kNoLeaf
+  std::vector<std::uint32_t> pending_;  ///< joined since the last build: tested one by one
+  std::vector<Item> items_;             ///< scratch of the build
+  int moves_ = 0;                       ///< refits since the last build
+  int presentCount_ = 0;
+};
+
+// The sweep's constants as the slab test uses them, loaded once per query.
+struct QueryTree::Slabs {
+#if defined(__SSE2__)
+  explicit Slabs(const Sweep& s)
+      : inverse(_mm_load_ps(s.inverse)), low(_mm_load_ps(s.lowShift)),
+        high(_mm_load_ps(s.highShift)) {}
+  __m128 inverse, low, high;
+#else
+  explicit Slabs(const Sweep& s) : sweep(s) {}
+  const Sweep& sweep;
+#endif
+};
+
+// Entry and exit distances of the sweep through a node's box grown by its radius, clipped to
+// [0, tMax]. Branch-free, and four-wide where the machine has SSE; the fourth lane holds the
+// node's links and is ignored.
+inline bool QueryTree::SlabTest(const Node& n, const Slabs& k, float tMax, float& tEnter,
+                                float& tExit) {
+#if defined(__SSE2__)
+  const __m128 a = _mm_mul_ps(_mm_add_ps(_mm_load_ps(n.min), k.low), k.inverse);
+  const __m128 b = _mm_mul_ps(_mm_add_ps(_mm_load_ps(n.max), k.high), k.inverse);
+  const __m128 near = _mm_min_ps(a, b);
+  const __m128 far = _mm_max_ps(a, b);
+  __m128 enter = _mm_max_ss(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)));
+  enter = _mm_max_ss(enter, _mm_movehl_ps(near, near));
+  enter = _mm_max_ss(enter, _mm_setzero_ps());
+  __m128 exit = _mm_min_ss(far, _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)));
+  exit = _mm_min_ss(exit, _mm_movehl_ps(far, far));
+  exit = _mm_min_ss(exit, _mm_set_ss(tMax));
+  tEnter = _mm_cvtss_f32(enter);
+  tExit = _mm_cvtss_f32(exit);
+#else
+  const Sweep& s = k.sweep;
+  float near[3], far[3];
+  for (int i = 0; i < 3; ++i) {
+    const float a = (n.min[i] + s.lowShift[i]) * s.inverse[i];
+    const float b = (n.max[i] + s.highShift[i]) * s.inverse[i];
+    near[i] = std::min(a, b);
+    far[i] = std::max(a, b);
+  }
+  tEnter = std::max(std::max(near[0], near[1]), std::max(near[2], 0.0f));
+  tExit = std::min(std::min(far[0], far[1]), std::min(far[2], tMax));
+#endif
+  return tEnter <= tExit;
+}
+
+template <class Visit>
+void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
+  const Slabs k(s);
+  float enter = 0.0f, exit = 0.0f;
+  for (const std::uint32_t slot : pending_) {
+    if (!present_[slot]) continue;
+    Node box{};
+    SetBox(box, bounds_[slot]);
+    if (SlabTest(box, k, tMax, enter, exit)) visit(slot, enter, exit);
+  }
+  if (nodes_.empty()) return;
+  struct Entry {
+    std::int32_t node;
+    float enter, exit;
+  };
+  SmallStack<Entry, 64> stack;  // depth-first: about one entry per level
+  if (!SlabTest(nodes_[0], k, tMax, enter, exit)) return;
+  stack.Push({0, enter, exit});
+  while (!stack.Empty()) {
+    const Entry entry = stack.Pop();
+    if (entry.enter > tMax) continue;
+    const Node& node = nodes_[std::size_t(entry.node)];
+    if (node.right < 0) {
+      const std::uint32_t slot = std::uint32_t(-1 - node.right);
+      if (present_[slot]) visit(slot, entry.enter, std::min(entry.exit, tMax));
+      continue;
+    }
+    const std::int32_t left = entry.node + 1;
+    float e0 = 0.0f, e1 = 0.0f, x0 = 0.0f, x1 = 0.0f;
+    const bool hit0 = SlabTest(nodes_[std::size_t(left)], k, tMax, e0, x0);
+    const bool hit1 = SlabTest(nodes_[std::size_t(node.right)], k, tMax, e1, x1);
+    // Push the farther child first so the nearer one is taken next.
+    if (hit0 && hit1) {
+      const bool leftNearer = e0 <= e1;
+      stack.Push(leftNearer ? Entry{node.right, e1, x1} : Entry{left, e0, x0});
+      stack.Push(leftNearer ? Entry{left, e0, x0} : Entry{node.right, e1, x1});
+    } else if (hit0) {
+      stack.Push({left, e0, x0});
+    } else if (hit1) {
+      stack.Push({node.right, e1, x1});
+    }
+  }
+}
+
+}  // namespace sr::physics

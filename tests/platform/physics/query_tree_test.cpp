@@ -1,0 +1,123 @@
+// The query tree against brute force: after random joins, moves and departures, a sweep
+// visits exactly the present boxes it passes.
+
+#include "platform/physics/query_tree.h"
+
+#include <gtest/gtest.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace sr::physics {
+namespace {
+
+// Whether the sweep passes the box grown by its radius within [0, tMax].
+bool Passes(const Sweep& s, const Aabb& box, float tMax) {
+  float enter = 0.0f, exit = tMax;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = box.min[i] - s.radius, hi = box.max[i] + s.radius;
+    if (std::abs(s.direction[i]) < 1e-12f) {
+      if (s.origin[i] < lo || s.origin[i] > hi) return false;
+      continue;
+    }
+    float t0 = (lo - s.origin[i]) / s.direction[i], t1 = (hi - s.origin[i]) / s.direction[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    exit = std::min(exit, t1);
+  }
+  return enter <= exit;
+}
+
+TEST(QueryTree, VisitsWhatBruteForceFinds) {
+  std::mt19937 random(99);
+  std::uniform_real_distribution<float> across(-50.0f, 50.0f), size(0.1f, 4.0f), unit(0.0f, 1.0f);
+  auto box = [&] {
+    const glm::vec3 c(across(random), across(random) * 0.1f, across(random));
+    const glm::vec3 h(size(random), size(random), size(random));
+    return Aabb{c - h, c + h};
+  };
+  QueryTree tree;
+  std::vector<Aabb> boxes(400);
+  std::vector<bool> present(400, false);
+  for (int round = 0; round < 30; ++round) {
+    // Change the set: some join, some move, some leave.
+    for (std::uint32_t slot = 0; slot < boxes.size(); ++slot) {
+      const float roll = unit(random);
+      if (!present[slot] && roll < 0.3f) {
+        boxes[slot] = box();
+        tree.Insert(slot, boxes[slot]);
+        present[slot] = true;
+      } else if (present[slot] && roll < 0.1f) {
+        tree.Erase(slot);
+        present[slot] = false;
+      } else if (roll < 0.5f) {
+        boxes[slot] = box();
+        tree.Move(slot, boxes[slot]);
+      }
+    }
+    tree.Prepare();
+    for (int q = 0; q < 50; ++q) {
+      const glm::vec3 origin(across(random), 1.0f, across(random));
+      const glm::vec3 direction = glm::normalize(glm::vec3(across(random), across(random) * 0.2f,
+                                                           across(random)));
+      const float radius = q % 2 ? 0.0f : 2.0f * unit(random);
+      const float reach = q % 3 ? 30.0f : kInfinity;
+      const Sweep s = MakeSweep(origin, direction, radius);
+      std::multiset<std::uint32_t> expected, visited;  // each once
+      for (std::uint32_t slot = 0; slot < boxes.size(); ++slot) {
+        if (present[slot] && Passes(s, boxes[slot], reach)) expected.insert(slot);
+      }
+      float tMax = reach;
+      tree.Traverse(s, tMax, [&](std::uint32_t slot, float enter, float exit) {
+        EXPECT_LE(enter, exit);
+        visited.insert(slot);
+      });
+      EXPECT_EQ(visited, expected) << "round " << round << " query " << q;
+    }
+  }
+}
+
+TEST(QueryTree, ANewcomerThatLeavesAndComesBackIsVisitedOnce) {
+  QueryTree tree;
+  tree.Insert(0, {glm::vec3(-1.0f), glm::vec3(1.0f)});
+  tree.Prepare();
+  const Aabb later{glm::vec3(4, -1, -1), glm::vec3(6, 1, 1)};
+  tree.Insert(1, later);  // waits in the newcomers' list
+  tree.Erase(1);
+  tree.Insert(1, later);
+  tree.Prepare();
+  std::vector<std::uint32_t> visited;
+  float tMax = kInfinity;
+  tree.Traverse(MakeSweep({-5, 0, 0}, {1, 0, 0}, 0.0f), tMax,
+                [&](std::uint32_t slot, float, float) { visited.push_back(slot); });
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::uint32_t>{0, 1}));
+  tree.Erase(0);
+  visited.clear();
+  tree.Traverse(MakeSweep({-5, 0, 0}, {1, 0, 0}, 0.0f), tMax,
+                [&](std::uint32_t slot, float, float) { visited.push_back(slot); });
+  EXPECT_EQ(visited, (std::vector<std::uint32_t>{1}));
+}
+
+TEST(QueryTree, NearestFirstLetsAQueryStopEarly) {
+  QueryTree tree;
+  for (std::uint32_t i = 0; i < 100; ++i) {
+    const glm::vec3 c(float(i) * 3.0f, 0.0f, 0.0f);
+    tree.Insert(i, {c - 0.5f, c + 0.5f});
+  }
+  tree.Prepare();
+  const Sweep s = MakeSweep({-10, 0, 0}, {1, 0, 0}, 0.0f);
+  std::vector<std::uint32_t> order;
+  float tMax = kInfinity;
+  tree.Traverse(s, tMax, [&](std::uint32_t slot, float enter, float) {
+    order.push_back(slot);
+    tMax = enter;  // as a nearest-hit query does on its first hit
+  });
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{0}));
+}
+
+}  // namespace
+}  // namespace sr::physics

@@ -1,0 +1,173 @@
+// Trigger pairs found after each step: enter once, exit once, and what ends a pair early.
+
+#include "platform/physics/character_motor.h"
+#include "platform/physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sr::physics {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+ColliderId AddBox(PhysicsWorld& world, glm::vec3 position, glm::vec3 size, bool trigger,
+                  int layer = layer::kTriggerVolume, void* user = nullptr) {
+  ColliderDesc desc;
+  desc.shape = Shape::Box(size);
+  desc.pose.position = position;
+  desc.isTrigger = trigger;
+  desc.layer = layer;
+  desc.user = user;
+  return world.AddCollider(desc);
+}
+
+// Steps the world, keeping a log of "enter"/"exit" lines with the step they came in.
+struct Recorder {
+  PhysicsWorld& world;
+  std::vector<std::string> log;
+  int step = 0;
+
+  void Step(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      world.Step(kStep);
+      ++step;
+      for (const TriggerPair& p : world.TriggerExits()) log.push_back("exit " + Describe(p));
+      for (const TriggerPair& p : world.TriggerEnters()) log.push_back("enter " + Describe(p));
+    }
+  }
+  static std::string Describe(const TriggerPair& p) {
+    auto name = [](void* user) { return user ? *static_cast<std::string*>(user) : "(gone)"; };
+    return name(p.triggerUser) + "/" + name(p.otherUser);
+  }
+};
+
+struct TriggerScene : ::testing::Test {
+  PhysicsWorld world;
+  std::string volumeName = "volume", ballName = "ball", wallName = "wall";
+  ColliderId volume = AddBox(world, {0, 0, 0}, {2, 2, 2}, true, layer::kTriggerVolume,
+                             &volumeName);
+  Recorder recorder{world};
+
+  // A dynamic ball dropped from above the volume, with no floor: it falls through.
+  BodyId DropBall(glm::vec3 from = {0, 4, 0}) {
+    ColliderDesc desc;
+    desc.shape = Shape::Sphere(0.25f);
+    desc.pose.position = from;
+    desc.user = &ballName;
+    return world.AddBody(world.AddCollider(desc), {});
+  }
+};
+
+TEST_F(TriggerScene, ABodyPassingThroughEntersOnceAndExitsOnce) {
+  const BodyId ball = DropBall();
+  int enteredAt = -1, exitedAt = -1;
+  for (int i = 0; i < 100; ++i) {
+    recorder.Step();
+    if (!world.TriggerEnters().empty()) enteredAt = recorder.step;
+    if (!world.TriggerExits().empty()) exitedAt = recorder.step;
+  }
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit volume/ball"}));
+  EXPECT_GT(enteredAt, 0);
+  EXPECT_GT(exitedAt, enteredAt);
+  EXPECT_LT(world.GetPose(world.ColliderOf(ball)).position.y, -5.0f);  // nothing stopped it
+  EXPECT_TRUE(world.TriggerOverlaps().empty());
+}
+
+TEST_F(TriggerScene, PairsCarryBothCollidersAndTheirOwners) {
+  const BodyId ball = DropBall({0, 0.5f, 0});
+  world.SetUseGravity(ball, false);
+  recorder.Step();
+  ASSERT_EQ(world.TriggerEnters().size(), 1u);
+  const TriggerPair& pair = world.TriggerEnters()[0];
+  EXPECT_EQ(pair.trigger, volume);
+  EXPECT_EQ(pair.other, world.ColliderOf(ball));
+  EXPECT_EQ(pair.triggerUser, &volumeName);
+  EXPECT_EQ(pair.otherUser, &ballName);
+  recorder.Step(10);
+  EXPECT_EQ(recorder.log.size(), 1u);  // staying inside enters nothing more
+  EXPECT_EQ(world.TriggerOverlaps().size(), 1u);
+}
+
+TEST_F(TriggerScene, DisablingEitherSideEndsThePairAndEnablingStartsItAgain) {
+  const BodyId ball = DropBall({0, 0.5f, 0});
+  world.SetUseGravity(ball, false);
+  recorder.Step();
+  world.SetEnabled(volume, false);
+  recorder.Step();
+  world.SetEnabled(volume, true);
+  recorder.Step();
+  world.SetEnabled(world.ColliderOf(ball), false);
+  recorder.Step(3);
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit volume/ball",
+                                                    "enter volume/ball", "exit volume/ball"}));
+}
+
+TEST_F(TriggerScene, RemovingTheOtherColliderReportsAnExitWithoutItsOwner) {
+  const BodyId ball = DropBall({0, 0.5f, 0});
+  world.SetUseGravity(ball, false);
+  recorder.Step();
+  const ColliderId gone = world.ColliderOf(ball);
+  world.RemoveCollider(gone);
+  recorder.Step(2);
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit volume/(gone)"}));
+  recorder.log.clear();
+  // And removing the trigger itself.
+  const BodyId again = DropBall({0, 0.5f, 0});
+  world.SetUseGravity(again, false);
+  recorder.Step();
+  world.RemoveCollider(volume);
+  recorder.Step();
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit (gone)/ball"}));
+}
+
+TEST_F(TriggerScene, TwoStillCollidersNeverPair) {
+  AddBox(world, {0.5f, 0, 0}, {1, 1, 1}, false, layer::kDefault, &wallName);
+  recorder.Step(5);
+  EXPECT_TRUE(recorder.log.empty());
+}
+
+TEST_F(TriggerScene, TheCollisionMatrixDecidesWhichLayersPair) {
+  world.SetLayerCollision(layer::kTriggerVolume, layer::kDefault, false);
+  EXPECT_FALSE(world.LayersCollide(layer::kDefault, layer::kTriggerVolume));
+  EXPECT_EQ(world.CollisionMask(layer::kTriggerVolume) & LayerBit(layer::kDefault), 0u);
+  const BodyId ball = DropBall({0, 0.5f, 0});
+  world.SetUseGravity(ball, false);
+  recorder.Step(2);
+  EXPECT_TRUE(recorder.log.empty());
+  world.SetLayerCollision(layer::kTriggerVolume, layer::kDefault, true);
+  recorder.Step();
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball"}));
+  world.SetLayer(world.ColliderOf(ball), layer::kEnemy);  // still touching: no new pair
+  recorder.Step();
+  EXPECT_EQ(recorder.log.size(), 1u);
+}
+
+TEST_F(TriggerScene, AKinematicTriggerMovedIntoAnotherTriggerPairsOnce) {
+  std::string boxName = "attack";
+  const ColliderId attack = AddBox(world, {5, 0, 0}, {0.5f, 0.5f, 0.5f}, true,
+                                   layer::kEnemyAttack, &boxName);
+  const BodyId body = world.AddBody(attack, {.isKinematic = true});
+  for (float x = 5.0f; x > -5.0f; x -= 0.25f) {
+    world.MoveKinematic(body, {x, 0, 0}, {1, 0, 0, 0});
+    recorder.Step();
+  }
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/attack", "exit volume/attack"}));
+}
+
+TEST_F(TriggerScene, ACharacterWalkingThroughEntersAndExits) {
+  AddBox(world, {0, -1.5f, 0}, {40, 1, 40}, false, layer::kDefault, &wallName);  // floor
+  std::string playerName = "player";
+  CharacterMotor player(world, {.position = {-4, -1, 0}, .user = &playerName});
+  for (int i = 0; i < 150; ++i) {
+    player.Update({.velocity = {4, 0, 0}}, kStep);
+    recorder.Step();
+  }
+  EXPECT_GT(player.Position().x, 4.0f);
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/player", "exit volume/player"}));
+}
+
+}  // namespace
+}  // namespace sr::physics
