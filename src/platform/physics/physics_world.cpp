@@ -679,15 +679,8 @@ glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
 
 void PhysicsWorld::AddForce(BodyId id, glm::vec3 force, ForceMode mode) {
   const BodySlot& body = impl_->Get(id);
-  if (body.desc.isKinematic) return;
-  btRigidBody& object = *impl_->colliders[body.collider].object;
-  const btVector3 f = ToBt(force);
-  switch (mode) {
-    case ForceMode::Force: object.applyCentralForce(f); break;
-    case ForceMode::Acceleration: object.applyCentralForce(f * body.desc.mass); break;
-    case ForceMode::Impulse: object.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: object.applyCentralImpulse(f * body.desc.mass); break;
-  }
+  const btRigidBody& object = *impl_->colliders[body.collider].object;
+  AddForceAtPosition(id, force, ToGlm(object.getCenterOfMassPosition()), mode);
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 worldPoint,
@@ -695,13 +688,14 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 worl
   const BodySlot& body = impl_->Get(id);
   if (body.desc.isKinematic) return;
   btRigidBody& object = *impl_->colliders[body.collider].object;
-  const btVector3 f = ToBt(force);
+  // Accelerations and velocity changes ignore the mass: scale them up by it.
+  const bool massless = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+  const btVector3 f = ToBt(force) * (massless ? body.desc.mass : 1.0f);
   const btVector3 arm = ToBt(worldPoint) - object.getCenterOfMassPosition();
-  switch (mode) {
-    case ForceMode::Force: object.applyForce(f, arm); break;
-    case ForceMode::Acceleration: object.applyForce(f * body.desc.mass, arm); break;
-    case ForceMode::Impulse: object.applyImpulse(f, arm); break;
-    case ForceMode::VelocityChange: object.applyImpulse(f * body.desc.mass, arm); break;
+  if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
+    object.applyForce(f, arm);  // over the next step
+  } else {
+    object.applyImpulse(f, arm);  // at once
   }
 }
 

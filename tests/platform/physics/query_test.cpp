@@ -96,13 +96,17 @@ const RayCase kRays[] = {
     {"empty mask", {0, 1, 0}, {1, 0, 0}, kInfinity, 0u, true, "", kNone, {}},
 };
 
-class RaycastTable : public ::testing::TestWithParam<RayCase> {
+// One scene for every case of a table (queries do not change it).
+template <class Case>
+class SceneTable : public ::testing::TestWithParam<Case> {
  protected:
   static FixtureScene& Scene() {
     static FixtureScene scene;
     return scene;
   }
 };
+
+using RaycastTable = SceneTable<RayCase>;
 
 TEST_P(RaycastTable, HitsTheExpectedCollider) {
   const RayCase& c = GetParam();
@@ -180,13 +184,7 @@ const SphereCase kSpheres[] = {
      "crate", 3.0f - kHalfDiagonal - 0.25f, {0, 0, 1}, 1e-3f},
 };
 
-class SphereCastTable : public ::testing::TestWithParam<SphereCase> {
- protected:
-  static FixtureScene& Scene() {
-    static FixtureScene scene;
-    return scene;
-  }
-};
+using SphereCastTable = SceneTable<SphereCase>;
 
 TEST_P(SphereCastTable, HitsTheExpectedCollider) {
   const SphereCase& c = GetParam();
