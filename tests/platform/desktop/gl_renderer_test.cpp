@@ -1,0 +1,176 @@
+// The GL renderer draws what the frame holds: the look-around scene's sky, ground and HUD at two
+// screen sizes, and the colour rules (unlit colour, fog, local lights and the dynamic-lighting
+// switch) on small scenes of their own.
+
+#include "gl_fixture.h"
+
+#include "platform/desktop/gl_renderer.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screen.h"
+#include "platform/ui/ui_system.h"
+#include "support/test_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace sr {
+namespace {
+
+using testing::PixelAt;
+
+struct RenderRig {
+  std::unique_ptr<Window> window;
+  testing::TestEngine test;
+  ui::UiSystem* ui = nullptr;
+  RenderSystem* render = nullptr;
+  GlRenderer* gl = nullptr;
+  glm::ivec2 size;
+
+  RenderRig(glm::ivec2 screen, std::map<std::string, std::string> files) : test(std::move(files)), size(screen) {}
+
+  // False (and the test skips) without a GL context.
+  bool Open(std::string& error) {
+    window = testing::OpenTestWindow(size, error);
+    if (!window) return false;
+    size = window->drawableSize();
+    Screen::SetSize(size.x, size.y);
+    ui = &test->AddSystem<ui::UiSystem>(test.engine());
+    ui->SetScreenSize(size);
+    GlRendererOptions options;
+    options.textureFolder = testing::SourceDir() / "assets/textures";
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(options, error);
+    EXPECT_NE(renderer, nullptr) << error;
+    if (!renderer) return false;
+    gl = renderer.get();
+    gl->SetUi(ui);
+    render = &test->AddSystem<RenderSystem>(std::move(renderer));
+    return true;
+  }
+  PngImage Picture() { return gl->ReadPixels(size); }
+  ~RenderRig() { Screen::SetSize(1280, 720); }
+};
+
+class LookAroundRender : public ::testing::TestWithParam<glm::ivec2> {};
+
+TEST_P(LookAroundRender, ShowsSkyGroundAndHudText) {
+  RenderRig rig(GetParam(), {});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("LookAround"));
+  rig.test.Step(3);
+  const PngImage picture = rig.Picture();
+  const glm::ivec2 size = rig.size;
+  ASSERT_EQ(picture.width, size.x);
+
+  // The sky: a pixel well above the walls shows the gradient's colour for its direction.
+  const Camera* camera = Camera::main(rig.test.engine());
+  ASSERT_NE(camera, nullptr);
+  const Environment environment = RenderSettings::Active(rig.test.engine());
+  const glm::ivec2 skyPixel(size.x / 2, size.y / 6);
+  const Ray skyRay = camera->ScreenPointToRay(glm::vec3(skyPixel.x + 0.5f, size.y - skyPixel.y - 0.5f, 0.0f));
+  ASSERT_GT(skyRay.direction.y, 0.0f);
+  const glm::vec3 expectedSky(environment.SkyColorAt(skyRay.direction));
+  const glm::vec3 sky = PixelAt(picture, skyPixel.x, skyPixel.y);
+  EXPECT_NEAR(sky.r, expectedSky.r, 0.02f);
+  EXPECT_NEAR(sky.g, expectedSky.g, 0.02f);
+  EXPECT_NEAR(sky.b, expectedSky.b, 0.02f);
+
+  // Below the horizon, near the camera: the grass, green above red and blue, far from the sky.
+  glm::vec3 ground(0.0f);
+  for (int x = size.x / 2 - 20; x < size.x / 2 + 20; ++x) ground += PixelAt(picture, x, size.y * 7 / 8);
+  ground /= 40.0f;
+  EXPECT_GT(ground.g, ground.r + 0.02f);
+  EXPECT_GT(ground.g, ground.b + 0.05f);
+  EXPECT_GT(glm::length(ground - expectedSky), 0.3f);
+
+  // The title's text: white pixels inside its rectangle, none in the sky beside it.
+  const ui::DrawCommand* title = nullptr;
+  for (const ui::DrawCommand& command : rig.ui->drawList()) {
+    if (command.kind == ui::DrawCommand::Kind::Text && command.text.rfind("STORMREACH", 0) == 0) title = &command;
+  }
+  ASSERT_NE(title, nullptr);
+  auto whiteIn = [&](float x0, float x1, float y0, float y1) {
+    int count = 0;
+    for (int y = static_cast<int>(size.y - y1); y < static_cast<int>(size.y - y0); ++y) {
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+        const glm::vec3 p = PixelAt(picture, x, y);
+        count += p.r > 0.93f && p.g > 0.93f && p.b > 0.93f;
+      }
+    }
+    return count;
+  };
+  const ui::Rect& r = title->rect;
+  EXPECT_GT(whiteIn(r.min.x, r.max.x, r.min.y, r.max.y), 200);
+  EXPECT_EQ(whiteIn(r.max.x, std::min<float>(r.max.x + r.width() * 0.5f, size.x * 0.7f), r.min.y, r.max.y), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, LookAroundRender, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(800, 480)));
+
+// A camera at the origin looking along +z at three boxes: left an unlit one near by, in the
+// middle a lit one beyond the end of the fog, right a lit one seen only by a point light.
+constexpr const char* kColourScene = R"(objects:
+  - name: Environment
+    components:
+      - type: RenderSettings
+        ambientColor: [0, 0, 0, 1]
+        fog: true
+        fogMode: Linear
+        fogColor: [0.8, 0.3, 0.1, 1]
+        fogStartDistance: 20
+        fogEndDistance: 40
+  - name: Camera
+    tag: MainCamera
+    components:
+      - type: Camera
+        clearFlags: SolidColor
+        backgroundColor: [0, 0, 0, 1]
+        fieldOfView: 60
+  - name: Unlit
+    position: [-2, 0, 6]
+    components: [{type: MeshRenderer, material: {color: [0.2, 0.6, 0.9, 1], unlit: true}}]
+  - name: Far
+    position: [0, 0, 60]
+    scale: [8, 8, 8]
+    components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1]}}]
+  - name: Lamp
+    position: [2, 0, 4.5]
+    components: [{type: Light, lightType: Point, color: [0, 1, 0, 1], intensity: 1, range: 4}]
+  - name: Lit
+    position: [2, 0, 6]
+    components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1]}}]
+)";
+
+TEST(GlRendererColours, UnlitFogAndLocalLights) {
+  RenderRig rig({320, 180}, {{"build.yaml", "scenes: [Colours]"}, {"scenes/Colours.yaml", kColourScene}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Colours"));
+  const Camera* camera = Camera::main(rig.test.engine());
+  auto pixelOf = [&](const PngImage& picture, glm::vec3 world) {
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    return PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+  };
+  rig.test.Step(1);
+  PngImage picture = rig.Picture();
+  const glm::vec3 unlit = pixelOf(picture, {-2, 0, 5.5f});
+  EXPECT_NEAR(unlit.r, 0.2f, 0.01f);
+  EXPECT_NEAR(unlit.g, 0.6f, 0.01f);
+  EXPECT_NEAR(unlit.b, 0.9f, 0.01f);
+  const glm::vec3 fogged = pixelOf(picture, {0, 0, 56});
+  EXPECT_NEAR(fogged.r, 0.8f, 0.01f);
+  EXPECT_NEAR(fogged.g, 0.3f, 0.01f);
+  EXPECT_NEAR(fogged.b, 0.1f, 0.01f);
+  const glm::vec3 lamp = pixelOf(picture, {2, 0, 5.5f});
+  EXPECT_GT(lamp.g, 0.3f);
+  EXPECT_LT(lamp.r, 0.05f);
+  EXPECT_NEAR(pixelOf(picture, {0, 2.5f, 10}).r, 0.0f, 0.01f) << "background";
+
+  rig.render->SetDynamicLighting(false);
+  rig.test.Step(1);
+  picture = rig.Picture();
+  EXPECT_LT(pixelOf(picture, {2, 0, 5.5f}).g, 0.02f) << "the point light is off with dynamic lighting";
+}
+
+}  // namespace
+}  // namespace sr
