@@ -1,0 +1,47 @@
+#include "allocation_probe.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace sr::testing {
+namespace {
+
+std::atomic<int> g_probes{0};
+std::atomic<std::size_t> g_largest{0};
+
+void Note(std::size_t size) {
+  if (g_probes.load(std::memory_order_relaxed) == 0) return;
+  std::size_t seen = g_largest.load(std::memory_order_relaxed);
+  while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace
+
+AllocationProbe::AllocationProbe() {
+  g_largest = 0;
+  ++g_probes;
+}
+AllocationProbe::~AllocationProbe() { --g_probes; }
+std::size_t AllocationProbe::largest() const { return g_largest.load(); }
+
+}  // namespace sr::testing
+
+void* operator new(std::size_t size) {
+  sr::testing::Note(size);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  sr::testing::Note(size);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
