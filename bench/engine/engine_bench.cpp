@@ -25,7 +25,7 @@ class Spinner : public Component {
 SR_COMPONENT(Spinner, Component) { type.Field("speed", &Spinner::speed); }
 
 EngineOptions QuietOptions() {
-  log::SetConsoleLevel(log::Level::Error);
+  log::MuteConsole();
   EngineOptions options;
   options.persistentDir = std::filesystem::temp_directory_path() / "stormreach-bench";
   return options;

@@ -67,7 +67,7 @@ SR_COMPONENT(Knob, Component) {
 }  // namespace sr
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (sr::log::SetConsoleLevel(sr::log::Level::Error), true);
+  static const bool quiet = (sr::log::MuteConsole(), true);
   (void)quiet;
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string templateText = "name: T\n";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace sr {
 
@@ -136,8 +137,23 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
         open.push_back(index);
         break;
       }
-      case YAML_SEQUENCE_END_EVENT:
-      case YAML_MAPPING_END_EVENT: open.pop_back(); break;
+      case YAML_SEQUENCE_END_EVENT: open.pop_back(); break;
+      case YAML_MAPPING_END_EVENT: {
+        // A key given twice would let one entry silently overrule another: refuse it.
+        const auto& children = nodes[open.back()].children;
+        std::set<std::string_view> keys;
+        for (std::size_t i = 0; i + 1 < children.size() && !failed; i += 2) {
+          const auto& key = nodes[children[i]];
+          if (key.kind != DataNode::Kind::Scalar || keys.insert(key.scalar).second) continue;
+          failed = true;
+          if (error) {
+            error->message = "duplicate key '" + key.scalar + "'";
+            error->mark = key.mark;
+          }
+        }
+        open.pop_back();
+        break;
+      }
       case YAML_ALIAS_EVENT: {
         auto it = anchors.find(reinterpret_cast<const char*>(event.data.alias.anchor));
         if (it == anchors.end()) {

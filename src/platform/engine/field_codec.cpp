@@ -228,7 +228,7 @@ void FieldCodec<DesignerEvent>::Read(const DataNode& node, DesignerEvent& value,
     value.calls()[index].operation = type ? type->FindOperation(operation) : nullptr;
     DataNode at = call;
     auto bind = [&value, index, type, &context, at](GameObject* object) {
-      if (!object) return;
+      if (!object || index >= value.calls().size()) return;
       auto& target = value.calls()[index];
       target.object = Ref<GameObject>(object);
       if (!type) return;

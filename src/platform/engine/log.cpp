@@ -58,6 +58,8 @@ void SetConsoleLevel(Level level) {
   state.logger->sinks().front()->set_level(ToSpd(level));
 }
 
+void MuteConsole() { GetState().logger->sinks().front()->set_level(spdlog::level::off); }
+
 Capture::Capture() {
   State& state = GetState();
   std::lock_guard lock(state.mutex);

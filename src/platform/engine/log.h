@@ -43,6 +43,8 @@ void OpenFile(const std::string& path);
 
 // Lowest level printed to standard error (captures see every line regardless).
 void SetConsoleLevel(Level level);
+// Nothing goes to standard error (fuzzers, benchmarks); files and captures still get every line.
+void MuteConsole();
 
 // Records every line written while it lives. Captures nest; each sees all lines. Thread-safe,
 // since the ads and analytics workers may log.

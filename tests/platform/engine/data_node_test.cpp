@@ -53,6 +53,9 @@ TEST(DataNode, ResolvesAliasesAndReportsMalformedText) {
   EXPECT_FALSE(error.message.empty());
   EXPECT_GE(error.mark.line, 1);
   EXPECT_FALSE(DataNode::Parse("a: *nowhere\n", &error));
+  EXPECT_FALSE(DataNode::Parse("a: 1\nb:\n  c: 1\n  c: 2\n", &error));
+  EXPECT_EQ(error.message, "duplicate key 'c'");
+  EXPECT_EQ(error.mark.line, 3);
   EXPECT_TRUE(DataNode::Parse("", &error).IsNull());
 }
 
