@@ -14,26 +14,6 @@
 namespace sr {
 namespace {
 
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform vec2 uTiling;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uTiling;
-  gl_Position = uViewProjection * world;
-}
-)";
-
 // Shared by the lit and particle programs: Environment::FogVisibility on the GPU.
 constexpr const char* kFogFunction = R"(
 uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
@@ -51,19 +31,55 @@ float FogVisibility(float d) {
 }
 )";
 
+// Ambient and directional light and fog are worked out per vertex (primitive faces are flat or
+// finely divided, so this loses nothing visible); point and spot lights, which fall off within
+// a face, per pixel. Software GL pays for every pixel's instructions.
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec2 uTiling;
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalDirection[2];  // the way the light travels
+uniform vec3 uDirectionalColor[2];      // colour × intensity
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLight;
+out float vFog;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vWorld = world.xyz;
+  vNormal = n;
+  vUv = aUv * uTiling;
+  // Surfaces facing up catch more of the sky: faces of a box read apart even in shade.
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y);
+  for (int i = 0; i < 2; ++i) {
+    if (i < uDirectionalCount) light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+  }
+  vLight = light;
+  vFog = FogVisibility(length(uCameraPosition - world.xyz));
+  gl_Position = uViewProjection * world;
+}
+)";
+
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vLight;
+in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalDirection[2];  // the way the light travels
-uniform vec3 uDirectionalColor[2];      // colour × intensity
+uniform vec3 uFogColor;
 uniform int uLocalCount;
 uniform vec4 uLocalPosition[8];         // xyz, range
 uniform vec4 uLocalColor[8];            // colour × intensity, w: 0 point, 1 spot
@@ -75,60 +91,52 @@ void main() {
     fragColor = vec4(base.rgb + uEmission, base.a);
     return;
   }
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uCameraPosition - vWorld;
-  float distance = length(toEye);
-  vec3 v = toEye / max(distance, 1e-4);
-  // Surfaces facing up catch more of the sky: faces of a box read apart even in shade.
-  vec3 light = uAmbient * (0.75 + 0.25 * n.y);
-  vec3 highlight = vec3(0.0);
-  for (int i = 0; i < uDirectionalCount; ++i) {
-    vec3 l = -uDirectionalDirection[i];
-    float ndl = max(dot(n, l), 0.0);
-    light += uDirectionalColor[i] * ndl;
-    highlight += uDirectionalColor[i] * (pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * ndl * 0.12);
-  }
-  for (int i = 0; i < uLocalCount; ++i) {
-    vec3 d = uLocalPosition[i].xyz - vWorld;
-    float range = uLocalPosition[i].w;
-    float dl = length(d);
-    vec3 l = d / max(dl, 1e-4);
-    float x = clamp(1.0 - (dl * dl) / (range * range), 0.0, 1.0);
-    float attenuation = x * x;
-    if (uLocalColor[i].w > 0.5) {
-      float outer = uLocalDirection[i].w;
-      attenuation *= smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, uLocalDirection[i].xyz));
+  vec3 light = vLight;
+  if (uLocalCount > 0) {
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uLocalCount) break;
+      vec3 d = uLocalPosition[i].xyz - vWorld;
+      float range = uLocalPosition[i].w;
+      float dl2 = dot(d, d);
+      float x = clamp(1.0 - dl2 / (range * range), 0.0, 1.0);
+      vec3 l = d * inversesqrt(max(dl2, 1e-8));
+      float attenuation = x * x;
+      if (uLocalColor[i].w > 0.5) {
+        float outer = uLocalDirection[i].w;
+        attenuation *= smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, uLocalDirection[i].xyz));
+      }
+      light += uLocalColor[i].rgb * (max(dot(n, l), 0.0) * attenuation);
     }
-    float ndl = max(dot(n, l), 0.0);
-    light += uLocalColor[i].rgb * (ndl * attenuation);
-    highlight += uLocalColor[i].rgb * (pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * ndl * attenuation * 0.12);
   }
-  vec3 color = base.rgb * light + highlight + uEmission;
-  fragColor = vec4(mix(uFogColor, color, FogVisibility(distance)), base.a);
+  vec3 color = base.rgb * light + uEmission;
+  fragColor = vec4(mix(uFogColor, color, vFog), base.a);
 }
 )";
 
+// The sky is drawn after the opaque meshes, at the far plane, so only the pixels they left
+// uncovered are shaded. The view direction is linear across the screen: found per vertex.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = far.xyz / far.w - uCameraPosition;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vDirection;
 uniform int uGradient;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 d = normalize(p.xyz / p.w - uCameraPosition);
+  vec3 d = normalize(vDirection);
   vec3 c = uSky;
   if (uGradient != 0) {
     c = d.y < 0.0 ? mix(uHorizon, uGround, clamp(-d.y * 8.0, 0.0, 1.0)) : mix(uHorizon, uSky, sqrt(d.y));
@@ -212,7 +220,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options,
 }
 
 bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
-  if (!lit_.Build(kLitVertex, std::string(kFogFunction) + kLitFragment, error)) return false;
+  if (!lit_.Build(std::string(kFogFunction) + kLitVertex, kLitFragment, error)) return false;
   if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
   if (!particles_.Build(kParticleVertex, std::string(kFogFunction) + kParticleFragment, error)) return false;
   litUniforms_ = {lit_.Uniform("uModel"), lit_.Uniform("uNormalMatrix"), lit_.Uniform("uViewProjection"),
@@ -314,17 +322,15 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
   glScissor(r.x, r.y, r.z, r.w);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  const bool sky = camera.clearFlags == CameraClearFlags::Skybox;
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
+    case CameraClearFlags::DepthOnly:
       glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(frame, camera);
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
-    case CameraClearFlags::DepthOnly:
-      glClear(GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClearFlags::Nothing:
       break;
@@ -338,25 +344,27 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
   lit_.Use();
   SetSceneUniforms(frame, camera);
 
+  // Opaque meshes near to far, so hidden pixels fail the depth test before they are shaded.
+  opaque_.clear();
   blended_.clear();
   for (std::uint32_t index : camera.visibleMeshes) {
     const MeshDraw& draw = frame.meshes[index];
-    if (draw.material->blended()) {
-      blended_.push_back(index);
-    } else {
-      DrawMesh(draw);
-    }
+    const glm::vec3 offset = draw.bounds.center - camera.position;
+    (draw.material->blended() ? blended_ : opaque_).push_back({glm::dot(offset, offset), index});
   }
+  std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
+  for (const Sorted& entry : opaque_) DrawMesh(frame.meshes[entry.index]);
+  if (sky) DrawSky(frame, camera);
   if (!blended_.empty()) {
-    std::sort(blended_.begin(), blended_.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const glm::vec3 pa = frame.meshes[a].bounds.center - camera.position;
-      const glm::vec3 pb = frame.meshes[b].bounds.center - camera.position;
-      return glm::dot(pa, pa) > glm::dot(pb, pb);
-    });
+    lit_.Use();
+    lastLocalMask_ = ~0u;
+    std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::uint32_t index : blended_) DrawMesh(frame.meshes[index]);
+    for (const Sorted& entry : blended_) DrawMesh(frame.meshes[entry.index]);
   }
   DrawParticles(frame, camera);
   glDepthMask(GL_TRUE);
@@ -393,22 +401,45 @@ void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& ca
                       [&](const LightDraw* a, const LightDraw* b) { return reach(a) < reach(b); });
     local.resize(kMaxLocalLights);
   }
-  glm::vec4 position[kMaxLocalLights];
-  glm::vec4 color[kMaxLocalLights];
-  glm::vec4 direction[kMaxLocalLights];
-  for (std::size_t i = 0; i < local.size(); ++i) {
-    const LightDraw& l = *local[i];
-    position[i] = glm::vec4(l.position, l.range);
-    color[i] = glm::vec4(l.color * l.intensity, l.type == LightType::Spot ? 1.0f : 0.0f);
-    const float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
-    direction[i] = glm::vec4(glm::normalize(l.direction), std::cos(half));
+  locals_.clear();
+  for (const LightDraw* light : local) {
+    LocalLight l;
+    l.position = glm::vec4(light->position, light->range);
+    l.color = glm::vec4(light->color * light->intensity, light->type == LightType::Spot ? 1.0f : 0.0f);
+    const float half = std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    l.direction = glm::vec4(glm::normalize(light->direction), std::cos(half));
+    locals_.push_back(l);
   }
   glUniform1i(litUniforms_.directionalCount, directional);
   if (directional > 0) {
     glUniform3fv(litUniforms_.directionalDirection, directional, glm::value_ptr(directionalDirection[0]));
     glUniform3fv(litUniforms_.directionalColor, directional, glm::value_ptr(directionalColor[0]));
   }
-  const GLsizei count = static_cast<GLsizei>(local.size());
+  lastLocalMask_ = ~0u;
+}
+
+void GlRenderer::SetLocalLights(const Bounds& bounds) {
+  // Only the lights whose reach touches the mesh's box are shaded on it.
+  std::uint32_t mask = 0;
+  for (std::size_t i = 0; i < locals_.size(); ++i) {
+    const glm::vec3 centre(locals_[i].position);
+    const glm::vec3 nearest = glm::clamp(centre, bounds.min(), bounds.max());
+    const glm::vec3 gap = nearest - centre;
+    if (glm::dot(gap, gap) < locals_[i].position.w * locals_[i].position.w) mask |= 1u << i;
+  }
+  if (mask == lastLocalMask_) return;
+  lastLocalMask_ = mask;
+  glm::vec4 position[kMaxLocalLights];
+  glm::vec4 color[kMaxLocalLights];
+  glm::vec4 direction[kMaxLocalLights];
+  GLsizei count = 0;
+  for (std::size_t i = 0; i < locals_.size(); ++i) {
+    if (!(mask & (1u << i))) continue;
+    position[count] = locals_[i].position;
+    color[count] = locals_[i].color;
+    direction[count] = locals_[i].direction;
+    ++count;
+  }
   glUniform1i(litUniforms_.localCount, count);
   if (count > 0) {
     glUniform4fv(litUniforms_.localPosition, count, glm::value_ptr(position[0]));
@@ -429,6 +460,7 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
   glUniform4fv(litUniforms_.color, 1, glm::value_ptr(material.color));
   glUniform3fv(litUniforms_.emission, 1, glm::value_ptr(material.emission));
   glUniform1i(litUniforms_.unlit, material.unlit ? 1 : 0);
+  if (!material.unlit) SetLocalLights(draw.bounds);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
   const MeshBuffers& mesh = meshes_[static_cast<int>(draw.mesh)];
@@ -439,7 +471,8 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
 
 void GlRenderer::DrawSky(const RenderFrame& frame, const CameraView& camera) {
   const Environment& environment = frame.environment;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // the far plane, where nothing else was drawn
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);

@@ -69,6 +69,7 @@ class GlRenderer final : public RenderBackend {
   bool Init(const GlRendererOptions& options, std::string& error);
   void DrawCamera(const RenderFrame& frame, const CameraView& camera);
   void SetSceneUniforms(const RenderFrame& frame, const CameraView& camera);
+  void SetLocalLights(const Bounds& bounds);
   void DrawMesh(const MeshDraw& draw);
   void DrawParticles(const RenderFrame& frame, const CameraView& camera);
   void DrawSky(const RenderFrame& frame, const CameraView& camera);
@@ -87,7 +88,19 @@ class GlRenderer final : public RenderBackend {
   GLuint particleCorners_ = 0;
   GLuint particleInstances_ = 0;
   int drawCalls_ = 0;
-  std::vector<std::uint32_t> blended_;
+  struct Sorted {
+    float distance;  ///< Squared world units from the camera.
+    std::uint32_t index;
+  };
+  struct LocalLight {
+    glm::vec4 position;   ///< xyz, range
+    glm::vec4 color;      ///< colour × intensity, w: 1 for a spot
+    glm::vec4 direction;  ///< xyz, cos(half angle)
+  };
+  std::vector<Sorted> opaque_;
+  std::vector<Sorted> blended_;
+  std::vector<LocalLight> locals_;   ///< This camera's point and spot lights.
+  std::uint32_t lastLocalMask_ = ~0u;  ///< Which of locals_ the program holds now.
 };
 
 }  // namespace sr

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 namespace sr {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
@@ -41,6 +43,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   log::Info("OpenGL {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+  window->offscreen_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
   if (options.fullscreen) window->SetFullscreen(true);
   return window;
 }
@@ -77,6 +80,11 @@ bool Window::SetVSync(int count) {
   return count > 1 && SDL_GL_SetSwapInterval(1) == 0;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+  // Offscreen, a swap presents nothing and need not wait for the picture; finish it here so a
+  // frame's time includes its drawing, as it does with a real window.
+  if (offscreen_) glFinish();
+}
 
 }  // namespace sr

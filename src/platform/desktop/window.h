@@ -44,6 +44,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  bool offscreen_ = false;  ///< SDL's offscreen video driver: no display, nothing to present.
 };
 
 }  // namespace sr
