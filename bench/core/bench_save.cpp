@@ -1,4 +1,4 @@
-// Save and load of a 100-level game (issue 6, "Performance"): each at most 100 µs and at least
+// Save and load of a 100-level game goal: each at most 100 µs and at least
 // 10 times faster than the reference serializer on the same graph.
 //
 //   BM_Save100 / BM_Load100        the game's serializer in memory: GameData -> bytes, bytes ->

@@ -1,4 +1,4 @@
-// libFuzzer target for the save-file reader (issue 6): any bytes give an error or a GameData,
+// libFuzzer target for the save-file reader: any bytes give an error or a GameData,
 // never a crash, a sanitizer report or a leak; and what is read is a fixed point:
 //   - the generic reader and the codec agree (the codec fails only after the reader succeeds,
 //     or where the reader fails),

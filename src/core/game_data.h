@@ -1,5 +1,5 @@
 #pragma once
-// The save records of Part 1.2: `GameData`, the root of the save file's object graph, and
+// The save records: `GameData`, the root of the save file's object graph, and
 // `sLevels`, the saved progress of one level. Member names, order and types are those of the
 // file (save_codec.h writes and reads them); GameManager builds a GameData from its fields
 // and the level list to save, and applies a loaded one.
@@ -7,7 +7,7 @@
 // Object identity is part of the graph: an `sLevels` or `LevelReward` held by several owners is
 // one object of the graph and is written once (later owners refer to it by id), and reading
 // such a file gives back shared pointers to one object. GameManager relies on this: a saved
-// entry's `reward` is the level's own LevelReward object, not a copy (Part 1.2 `Save()` step 2).
+// entry's `reward` is the level's own LevelReward object, not a copy (see GameManager::Save).
 
 #include <cstdint>
 #include <memory>

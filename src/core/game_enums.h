@@ -1,6 +1,5 @@
 #pragma once
-// The game's enumerations (Part 1.1). Each is stored as a 32-bit signed integer, in the save
-// file too (Part 1.2), so the numeric values are part of the file format.
+// The game's enumerations. Each is stored as a 32-bit signed integer, in the save file too, so the numeric values are part of the file format.
 
 #include <cstdint>
 

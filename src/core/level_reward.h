@@ -1,8 +1,8 @@
 #pragma once
-// LevelReward (Part 1.1): the recorded results of one level. Shared by reference: a level, the
+// LevelReward: the recorded results of one level. Shared by reference: a level, the
 // save record that refers to it and anything else holding the level's reward see the same
 // object, so the rest of the game holds `std::shared_ptr<LevelReward>`. A clear replaces the
-// level's reward with a new record (Part 2.3) rather than changing the old one.
+// level's reward with a new record (the level-clear screen does) rather than changing the old one.
 
 #include <cstdint>
 

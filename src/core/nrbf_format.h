@@ -1,6 +1,6 @@
 #pragma once
 // Constants of [MS-NRBF], the .NET Remoting Binary Format: the object-graph format of the save
-// file (Part 1.2). Section numbers refer to the published specification. All integers in the
+// file. Section numbers refer to the published specification. All integers in the
 // format are little-endian.
 
 #include <cstdint>

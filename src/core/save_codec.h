@@ -1,10 +1,10 @@
 #pragma once
-// GameData <-> the bytes of the save file (Part 1.2): an [MS-NRBF] object graph rooted in
+// GameData <-> the bytes of the save file: an [MS-NRBF] object graph rooted in
 // GameData, with every class in the library "Assembly-CSharp, Version=0.0.0.0,
 // Culture=neutral, PublicKeyToken=null".
 //
 // Encoding writes exactly the bytes the reference serializer (.NET / mono BinaryFormatter)
-// writes for the same graph: the records in the order of Part 1.2 (root, arrays, sLevels
+// writes for the same graph: the records in the game's order (root, arrays, sLevels
 // objects, rewards, each in the order first met), ids from one counter in the order the
 // reference's id generator hands them out (negative for enumeration values written in place),
 // the first object of each class with its full description and later ones as ClassWithId, and

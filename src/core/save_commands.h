@@ -1,5 +1,5 @@
 #pragma once
-// `stormreach save dump FILE` and `stormreach save build FILE` (issue 6, item 4), and the JSON
+// `stormreach save dump FILE` and `stormreach save build FILE`, and the JSON
 // form of a GameData they share.
 //
 // The JSON is one object whose keys are GameData's member names in member order:

@@ -1,9 +1,9 @@
 #pragma once
-// The save file on disk (Part 1.2, with the mended faults of issue 6): the file at the
+// The save file on disk: the file at the
 // persistent data folder followed directly by "/Stormreach.save".
 //
 // GameManager owns one SaveStore for its lifetime and calls it from its Save(), Load() and
-// DeletSave(); those write the Part's log lines, not the store:
+// DeletSave(); those write the log lines, not the store:
 //   - "Game Saved" after SaveStore::Save returns,
 //   - "Game Loaded" after SaveStore::Load returns Loaded and the data has been applied,
 //   - "File not exist" when SaveStore::Load returns Missing (then the first-run defaults).

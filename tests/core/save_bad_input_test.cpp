@@ -1,4 +1,4 @@
-// Bad input (issue 6): truncated files at every length, flipped bytes, a wrong root class,
+// Bad input: truncated files at every length, flipped bytes, a wrong root class,
 // lengths and counts far beyond the file, references to missing or cyclic ids, wrong member
 // types. Each is an error, never a crash, and no allocation is sized by an untrusted count.
 // `make test-asan` runs these under AddressSanitizer and UBSan too.

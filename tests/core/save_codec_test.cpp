@@ -1,4 +1,4 @@
-// The save format (Part 1.2): round trips, the record order and ids the Part lists, the golden
+// The save format: round trips, the record order and ids the game writes, the golden
 // files (the reference's bytes, made by mono: see save_interop_test.cpp) and every other valid
 // way of writing the same graph.
 
@@ -124,8 +124,8 @@ TEST(SaveCodec, SharedObjectsAreWrittenOnceAndReadBackShared) {
   EXPECT_EQ(rewards, 5);  // shared, 3, 9, 10, the last: written once each
 }
 
-// Part 1.2's "order of records in a file written by the game", record by record.
-TEST(SaveCodec, RecordOrderAndIdsAreThoseOfPart12) {
+// The order of records in a file written by the game, record by record.
+TEST(SaveCodec, RecordOrderAndIdsAreThoseTheGameWrites) {
   const GameData g = SampleProgress();  // 10 levels, the sixth without a reward
   const auto bytes = EncodeGameData(g);
   nrbf::ReadResult read = nrbf::Read(bytes);

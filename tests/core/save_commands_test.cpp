@@ -1,4 +1,4 @@
-// `stormreach save dump FILE` and `save build FILE` (issue 6, item 4).
+// `stormreach save dump FILE` and `save build FILE`.
 
 #include "core/save_commands.h"
 

@@ -1,5 +1,4 @@
-// Interop with the reference serializer, mono's BinaryFormatter, both ways (issue 6, "Byte-exact
-// format"): the reference reads what we write and finds every value; we read what it writes,
+// Interop with the reference serializer, mono's BinaryFormatter, both ways: the reference reads what we write and finds every value; we read what it writes,
 // including graphs our writer would never produce; and for every graph our model can hold our
 // bytes are exactly the reference's. The C# program (reference/save_reference.cs) is compiled
 // with mcs at test time; without mono the tests are skipped and the golden files

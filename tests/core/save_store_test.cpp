@@ -1,4 +1,4 @@
-// The save file on disk (Part 1.2 and the mended faults of issue 6): location, load results,
+// The save file on disk: location, load results,
 // atomic replacement, the unreadable file kept aside, delete, write errors, and a crash test.
 
 #include "core/save_store.h"

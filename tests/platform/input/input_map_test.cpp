@@ -24,7 +24,7 @@ std::string AllErrors(const InputMapLoad& load) {
 TEST(InputMap, TheShippedMapLoadsCleanAndHasEveryNameTheGameReads) {
   const InputMapLoad load = LoadInputMap(testing::SourceDir() / "data/input.yaml");
   ASSERT_TRUE(load.ok()) << AllErrors(load);
-  // Parts 5.3 and 5.5 read these; the framework and menus the rest.
+  // The touch adapters and the standalone controller read these; the framework and menus the rest.
   for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "LeftTrigger"}) {
     EXPECT_TRUE(load.map.FindAxis(axis)) << axis;
   }
