@@ -10,14 +10,15 @@
 
 namespace sr::app {
 
-void InstallSystems(Engine& engine) {
+GameSystems InstallSystems(Engine& engine, SystemBackends backends) {
   // A broken input map is reported (file, line, field) and the rest of it still applies.
   input::InputMapLoad map = input::LoadInputMap(engine.options().dataDir / "input.yaml");
   auto& inputs = engine.AddSystem<input::InputSystem>(std::move(map.map));
-  engine.AddSystem<ui::UiSystem>(engine, &inputs.input());
+  auto& ui = engine.AddSystem<ui::UiSystem>(engine, &inputs.input());
   engine.AddSystem<AnimationSystem>();
-  engine.AddSystem<AudioSystem>();
-  engine.AddSystem<RenderSystem>();
+  engine.AddSystem<AudioSystem>(std::move(backends.audio));
+  engine.AddSystem<RenderSystem>(std::move(backends.render));
+  return {inputs.input(), ui};
 }
 
 }  // namespace sr::app

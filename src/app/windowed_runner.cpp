@@ -1,8 +1,10 @@
 #include "app/windowed_runner.h"
 
+#include "app/game_systems.h"
+
 #include "platform/audio/audio_system.h"
 #include "platform/desktop/gl_renderer.h"
-#include "platform/desktop/input_system.h"
+#include "platform/input/input_system.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/sdl_input_source.h"
 #include "platform/desktop/window.h"
@@ -153,20 +155,18 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   }
   GlRenderer& gl = *renderer;
 
-  input::InputMapLoad map = input::LoadInputMap(options.gameData / "input.yaml");
-  InputSystem& inputSystem = engine.AddSystem<InputSystem>(std::move(map.map));
+  SystemBackends backends;
+  if (sound) backends.audio = OpenAlBackend::OpenDevice();
+  backends.render = std::move(renderer);
+  GameSystems systems = InstallSystems(engine, std::move(backends));
   SdlInputSource source;
   source.SetTouchEmulation(SDL_GetNumTouchDevices() == 0);
-  inputSystem.input().AddSource(source);
-  ui::UiSystem& ui = engine.AddSystem<ui::UiSystem>(engine, &inputSystem.input());
+  systems.input.AddSource(source);
+  ui::UiSystem& ui = systems.ui;
   ui.SetAlphaSampler([&gl](std::string_view sprite, glm::vec2 uv) { return gl.textures().SampleAlpha(sprite, uv); });
-  std::shared_ptr<AudioBackend> audio;
-  if (sound) audio = OpenAlBackend::OpenDevice();
-  engine.AddSystem<AudioSystem>(audio);
   gl.SetUi(&ui);
-  engine.AddSystem<RenderSystem>(std::move(renderer));
 
-  Loop loop{engine, *window, source, ui, inputSystem.input()};
+  Loop loop{engine, *window, source, ui, systems.input};
   loop.Resize();
 
   const auto& buildList = engine.scenes().buildList();

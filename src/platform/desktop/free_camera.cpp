@@ -1,6 +1,6 @@
 #include "platform/desktop/free_camera.h"
 
-#include "platform/desktop/input_system.h"
+#include "platform/input/input_system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
@@ -26,7 +26,7 @@ void FreeCamera::Start() {
   const glm::vec3 euler = math::EulerAngles(transform().rotation());
   pitch_ = math::DeltaAngle(0.0f, euler.x);
   yaw_ = euler.y;
-  input_ = InputSystem::Of(engine());
+  input_ = input::InputSystem::Of(engine());
   if (!input_) return;
   horizontal_ = input_->FindAxis("Horizontal");
   vertical_ = input_->FindAxis("Vertical");

@@ -2,7 +2,7 @@
 // while the cursor is locked; Escape frees the cursor and stops the turning.
 
 #include "platform/desktop/free_camera.h"
-#include "platform/desktop/input_system.h"
+#include "platform/input/input_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/input/scripted_input_source.h"
@@ -18,7 +18,7 @@ TEST(FreeCamera, FliesAndLooksWithTheInput) {
                             {"scenes/Fly.yaml", "objects:\n  - name: Eye\n    components:\n      - type: FreeCamera\n"
                                                 "        moveSpeed: 6\n        lookSpeed: 2\n        showStats: false\n"}});
   input::InputMapLoad map = input::LoadInputMap(testing::SourceDir() / "data/input.yaml");
-  input::Input& input = test->AddSystem<InputSystem>(std::move(map.map)).input();
+  input::Input& input = test->AddSystem<input::InputSystem>(std::move(map.map)).input();
   input::ScriptedInputSource script;
   input.AddSource(script);
   ASSERT_TRUE(test.LoadScene("Fly"));
