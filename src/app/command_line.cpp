@@ -27,7 +27,6 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string dataDir;
   std::string screenshot;
   cli.add_flag("--headless", options.headless, "Run without window or sound (fixed 1/60 s frames)");
-  cli.add_flag("--bot", options.bot, "Let the campaign bot play");
   cli.add_option("--scene", options.scene, "Start in this scene of the build list");
   cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--seed", options.seed, "Seed of the game's random source");
@@ -72,10 +71,6 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     options.windowWidth = width;
     options.windowHeight = height;
-  }
-  if (options.bot) {
-    err << "stormreach: --bot: the campaign bot is not in this build yet\n";
-    return 2;
   }
   // A screenshot needs the renderer; without a display it uses SDL's offscreen driver.
   if (options.screenshot || (!options.headless && HasDisplay())) return RunWindowed(options, out, err);

@@ -11,7 +11,6 @@ namespace sr::app {
 
 struct RunOptions {
   bool headless = false;
-  bool bot = false;
   std::optional<std::string> scene;        ///< Start here instead of the first scene of the build list.
   std::optional<int> frames;               ///< Stop after this many frames.
   std::uint64_t seed = 1;
