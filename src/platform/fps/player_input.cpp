@@ -3,7 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/fps/global_pause.h"
-#include "platform/fps/player_input_service.h"
+#include "platform/input/input_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,7 @@
 namespace sr::fps {
 
 input::Input* PlayerInput::Input() const {
-  const auto* service = engine().GetSystem<PlayerInputService>();
-  return service ? &service->input() : nullptr;
+  return input::InputSystem::Of(engine());
 }
 
 void PlayerInput::Start() {

@@ -1,6 +1,6 @@
 #include "platform/fps/global_pause.h"
 #include "platform/fps/player_input.h"
-#include "platform/fps/player_input_service.h"
+#include "platform/input/input_system.h"
 #include "platform/fps/player_spawn_point.h"
 #include "platform/fps/timer.h"
 #include "platform/engine/random.h"
@@ -28,9 +28,8 @@ using sr::testing::TestEngine;
 
 class Inputs : public ::testing::Test {
  protected:
-  Inputs() : input(input::LoadInputMap(SourceDir() / "data/input.yaml").map) {
+  Inputs() : input(test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map).input()) {
     input.AddSource(script);
-    test->AddSystem<PlayerInputService>(input, true);
     GlobalPause::Reset();
     player = &test->CreateObject("Player");
     hub = player->AddComponent<PlayerEventHub>();
@@ -41,9 +40,9 @@ class Inputs : public ::testing::Test {
     test.Step();
     return added;
   }
-  input::Input input;
   input::ScriptedInputSource script;
   TestEngine test;
+  input::Input& input;
   GameObject* player = nullptr;
   PlayerEventHub* hub = nullptr;
 };
