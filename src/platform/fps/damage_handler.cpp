@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/fps/audio_utility.h"
+#include "platform/physics/collider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,8 @@ void DamageHandler::BindToHub(PlayerEventHub& hub) {
 void PowerupBase::Start() {
   if (RecipientTags.empty()) RecipientTags.push_back("Player");
 }
+
+void PowerupBase::OnTriggerEnter(Collider& other) { Contact(other.gameObject()); }
 
 void PowerupBase::Contact(GameObject& other) {
   if (!available_ || !isActiveAndEnabled()) return;

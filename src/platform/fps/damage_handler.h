@@ -55,6 +55,7 @@ class PowerupBase : public Component {
   void Respawn();
 
   void Start() override;
+  void OnTriggerEnter(Collider& other) override;
 
  private:
   bool available_ = true;
