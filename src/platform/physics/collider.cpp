@@ -131,6 +131,25 @@ void Collider::OnDisable() {
 
 void Collider::OnDestroy() { Release(); }
 
+void Collider::Recreate() {
+  if (!system_ || id_.IsNull()) return;
+  const bool wasIn = inWorld();
+  Rigidbody* body = GetComponent<Rigidbody>();
+  const bool hadBody = body && body->collider_ == this;
+  if (hadBody) body->Unbind();
+  RemoveFromWorld(system_->world());
+  id_ = {};
+  Create();  // binds the body again
+  if (hadBody && !body->hasBody()) body->Bind(*this);
+  if (wasIn && !id_.IsNull()) {
+    syncedPose_ = PoseOf(transform());
+    PushPose(system_->world(), syncedPose_, true);
+    system_->world().SetEnabled(id_, true);
+  }
+}
+
+void Collider::MarkSynced() { syncedPose_ = PoseOf(transform()); }
+
 void Collider::ShapeChanged() {
   if (system_ && !id_.IsNull()) system_->world().SetShape(id_, LocalShape());
 }

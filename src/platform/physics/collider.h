@@ -73,6 +73,11 @@ class Collider : public Component {
   Collider();
   // Pushes LocalShape() to the world after a change of a shape field.
   void ShapeChanged();
+  // Makes the world collider again (a change CreateInWorld must see), keeping whether it is in
+  // the world and its body.
+  void Recreate();
+  // The transform was placed by this component to where the world has it: no move to push.
+  void MarkSynced();
   // The world collider behind this component. The character controller makes its own (its
   // motor's capsule); every other collider is made from its description.
   virtual physics::ColliderId CreateInWorld(physics::PhysicsWorld& world, const physics::ColliderDesc& desc);
