@@ -178,7 +178,7 @@ glm::vec2 PlayerInput::GetMouseLook() {
   return look_;
 }
 
-void PlayerInput::RecoilFire(float x, float y) { recoil_ += glm::vec2(x, y); }
+void PlayerInput::RecoilFire(float x, float y) { recoil_ += glm::vec2(x, y) * recoilScale; }
 
 SR_COMPONENT(PlayerInput, PlayerComponent) {
   type.Field("mouseLookSensitivity", &PlayerInput::mouseLookSensitivity)
@@ -186,7 +186,8 @@ SR_COMPONENT(PlayerInput, PlayerComponent) {
       .Field("mouseLookSmoothWeight", &PlayerInput::mouseLookSmoothWeight)
       .Field("mouseLookAcceleration", &PlayerInput::mouseLookAcceleration)
       .Field("mouseLookAccelerationThreshold", &PlayerInput::mouseLookAccelerationThreshold)
-      .Field("mouseLookInvert", &PlayerInput::mouseLookInvert);
+      .Field("mouseLookInvert", &PlayerInput::mouseLookInvert)
+      .Field("recoilScale", &PlayerInput::recoilScale);
 }
 
 }  // namespace sr::fps

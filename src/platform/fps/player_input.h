@@ -26,6 +26,7 @@ class PlayerInput : public PlayerComponent {
   bool mouseLookAcceleration = false;
   float mouseLookAccelerationThreshold = 0.4f;  ///< Raw delta above which looking speeds up.
   bool mouseLookInvert = false;
+  float recoilScale = 1.0f;  ///< Share of a shot's recoil strengths that lifts the look, degrees.
 
   // The smoothed look delta of this frame in degrees (pitch is y); computed once per frame.
   virtual glm::vec2 GetMouseLook();

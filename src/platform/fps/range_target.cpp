@@ -4,6 +4,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
 #include "platform/fps/ammo.h"
+#include "platform/fps/weapon_handler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,17 @@ bool AmmoPowerup::TryGive(PlayerEventHub& player) {
   return true;
 }
 
+void RangeLoadout::Start() {
+  auto* inventory = GetComponent<PlayerInventory>();
+  const auto* handler = GetComponent<WeaponHandler>();
+  if (!inventory || !handler) return;
+  for (const auto& setup : handler->weapons) {
+    if (!setup || !setup->ammoBank) continue;
+    inventory->GiveBank(*setup->ammoBank);
+    inventory->GiveUnits(setup->ammoBank->unitType, spareRounds);
+  }
+}
+
 bool RangeSwitch::TryInteract(PlayerEventHub&) {
   on = !on;
   for (const Ref<GameObject>& object : switched) {
@@ -70,6 +82,8 @@ SR_COMPONENT(RangeTarget, Component) {
 SR_COMPONENT(AmmoPowerup, PowerupBase) {
   type.Field("UnitType", &AmmoPowerup::UnitType).Field("Amount", &AmmoPowerup::Amount);
 }
+
+SR_COMPONENT(RangeLoadout, PlayerComponent) { type.Field("spareRounds", &RangeLoadout::spareRounds); }
 
 SR_COMPONENT(RangeSwitch, Interactable) { type.Field("switched", &RangeSwitch::switched).Field("on", &RangeSwitch::on); }
 

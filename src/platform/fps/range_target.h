@@ -50,6 +50,18 @@ class AmmoPowerup : public PowerupBase {
   bool TryGive(PlayerEventHub& player) override;
 };
 
+// Fills the player's inventory at start: a loaded bank for each weapon of its WeaponHandler and
+// `spareRounds` spare units of each.
+class RangeLoadout : public PlayerComponent {
+ public:
+  int spareRounds = 60;
+
+  void Start() override;
+
+ protected:
+  void BindToHub(PlayerEventHub&) override {}
+};
+
 class RangeSwitch : public Interactable {
  public:
   std::vector<Ref<GameObject>> switched;  ///< Turned on and off together.

@@ -1,0 +1,210 @@
+// The shooting range played with scripted input: the real scene and player template from data/.
+#include "platform/engine/math.h"
+#include "platform/fps/damage_handler.h"
+#include "platform/fps/first_person_controller.h"
+#include "platform/fps/global_pause.h"
+#include "platform/fps/interactable.h"
+#include "platform/fps/interaction_system.h"
+#include "platform/fps/player_camera.h"
+#include "platform/fps/range_target.h"
+#include "platform/fps/shooter.h"
+#include "platform/input/input_map.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics_system.h"
+#include "support/test_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sr::fps {
+namespace {
+
+using sr::testing::SourceDir;
+using sr::testing::TestEngine;
+
+class RangeScene : public ::testing::Test {
+ protected:
+  RangeScene() {
+    GlobalPause::Reset();
+    auto& inputs = test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map);
+    inputs.input().AddSource(script);
+    test->AddSystem<PhysicsSystem>();
+    EXPECT_TRUE(test.LoadScene("Range"));
+    GameObject* player = test->FindWithTag("Player");
+    EXPECT_TRUE(player);
+    hub = player->GetComponent<PlayerEventHub>();
+    controller = player->GetComponent<FirstPersonController>();
+    shooter = player->GetComponent<Shooter>();
+    camera = player->GetComponentInChildren<PlayerCamera>();
+    test.Step(40);  // settle on the ground; the pistol comes up
+  }
+  ~RangeScene() override {
+    GlobalPause::SetPaused(false);
+    InteractionSystem::SetPromptHooks(nullptr, nullptr);
+  }
+  glm::vec3 Foot() const { return hub->Position.Get(); }
+  // Puts the player at `foot` looking at (pitch, yaw).
+  void Place(glm::vec3 foot, glm::vec2 look) {
+    hub->Position.Set(foot);
+    hub->Rotation.Set(look);
+    test.Step(10);
+  }
+  void Walk(int frames, const std::string& button = "") {
+    script.Next().SetAxis("Vertical", 1);
+    if (!button.empty()) script.Next().ButtonDown(button);
+    test.Step(frames);
+    script.Next().ClearAxis("Vertical");
+    if (!button.empty()) script.Next().ButtonUp(button);
+    test.Step(10);
+  }
+
+  input::ScriptedInputSource script;
+  TestEngine test;
+  PlayerEventHub* hub = nullptr;
+  FirstPersonController* controller = nullptr;
+  Shooter* shooter = nullptr;
+  PlayerCamera* camera = nullptr;
+};
+
+TEST_F(RangeScene, WalkToAPointAtWalkingSpeed) {
+  ASSERT_TRUE(hub && controller && shooter && camera);
+  EXPECT_TRUE(controller->Grounded());
+  const glm::vec3 goal(-6, 0, -6);
+  const glm::vec3 start = Foot();
+  const glm::vec3 to = goal - start;
+  Place(start, {0, math::EulerAngles(math::LookRotation({to.x, 0, to.z})).y});
+  int frames = 0;
+  script.Next().SetAxis("Vertical", 1);
+  while (glm::length(glm::vec2(Foot().x - goal.x, Foot().z - goal.z)) > 0.15f && frames < 600) {
+    test.Step();
+    ++frames;
+  }
+  script.Next().ClearAxis("Vertical");
+  EXPECT_LT(frames, 600) << "got there";
+  const float seconds = frames / 60.0f;
+  EXPECT_NEAR(glm::length(glm::vec2(to.x, to.z)) / seconds, controller->walkSpeed, 0.5f) << "at about walking speed";
+  EXPECT_NEAR(Foot().y, 0.0f, 0.05f);
+}
+
+TEST_F(RangeScene, JumpOntoTheStepThatIsTooHighToWalkUp) {
+  Place({8, 0, 3.6f}, {0, 0});
+  Walk(60);
+  EXPECT_NEAR(Foot().y, 0.0f, 0.05f) << "the 0.5 step is above the step offset";
+  EXPECT_LT(Foot().z, 4.75f - 0.3f);
+  script.Next().SetAxis("Vertical", 1).PressButton("Jump");
+  test.Step(40);
+  script.Next().ClearAxis("Vertical");
+  test.Step(30);
+  EXPECT_NEAR(Foot().y, 0.5f, 0.05f) << "standing on the step";
+  EXPECT_TRUE(controller->Grounded());
+}
+
+TEST_F(RangeScene, CrouchUnderTheBarAndStandOnlyWhenClear) {
+  Place({12.5f, 0, -3}, {0, 0});
+  Walk(90);
+  EXPECT_LT(Foot().z, -0.75f - 0.3f) << "the bar stops a standing player";
+  script.Next().ButtonDown("Crouch");
+  test.Step(5);
+  EXPECT_TRUE(hub->Crouch.Active());
+  EXPECT_NEAR(controller->Height(), controller->crouchHeight, 1e-3f);
+  hub->Rotation.Set({0, 0});
+  script.Next().SetAxis("Vertical", 1);
+  test.Step(50);  // about 1.8 units at crouching speed: under the bar
+  script.Next().ClearAxis("Vertical").ButtonUp("Crouch");
+  test.Step(5);
+  ASSERT_GT(Foot().z, -1.1f);
+  ASSERT_LT(Foot().z, 1.1f);
+  EXPECT_TRUE(hub->Crouch.Active()) << "no room to stand under the bar";
+  Walk(60);
+  EXPECT_GT(Foot().z, 1.2f);
+  EXPECT_FALSE(hub->Crouch.Active()) << "stood up once clear";
+  EXPECT_NEAR(controller->Height(), controller->standHeight, 1e-3f);
+}
+
+TEST_F(RangeScene, TurnByALookDelta) {
+  Place(Foot(), {0, 0});
+  script.Next().SetAxis("Mouse X", 1).SetAxis("Mouse Y", 0.5f);
+  test.Step(30);
+  script.Next().ClearAxis("Mouse X").ClearAxis("Mouse Y");
+  test.Step(10);
+  // 30 frames × 1 × sensitivity 3 = 90° of yaw; 30 × 0.5 × 3 = 45° up (smoothing spreads, not loses).
+  EXPECT_NEAR(hub->Rotation.Get().y, 90.0f, 0.5f);
+  EXPECT_NEAR(camera->pitch(), -45.0f, 0.5f);
+  EXPECT_NEAR(math::EulerAngles(hub->transform().rotation()).y, 90.0f, 0.5f) << "the body turns with the view";
+}
+
+TEST_F(RangeScene, FireAtATargetReloadAndRunOutOfHealth) {
+  auto* target = test->Find("Targets/Target2")->GetComponent<RangeTarget>();
+  Place({0, 0, 0}, {0, 0});
+  const int spares = hub->CurrentWeaponSpareAmmo.Get();
+  for (int shot = 1; shot <= 2; ++shot) {
+    // Aim at the board's middle each time: the last shot's recoil lifted the view.
+    const glm::vec3 aim = glm::vec3(0, 0.9f, 18) - camera->transform().position();
+    hub->Rotation.Set({math::EulerAngles(math::LookRotation(aim)).x, 0});
+    test.Step();
+    script.Next().PressButton("Fire1");
+    test.Step(20);
+    EXPECT_EQ(hub->CurrentWeaponAmmo.Get(), 12 - shot);
+    EXPECT_EQ(target->hits(), shot);
+    EXPECT_FLOAT_EQ(target->damageTaken(), 20.0f * shot);
+  }
+  EXPECT_TRUE(target->down());
+  EXPECT_EQ(hub->CurrentWeaponSpareAmmo.Get(), spares);
+
+  // Held fire for a second: four shots at the pistol's 0.25 s.
+  script.Next().ButtonDown("Fire1");
+  test.Step(60);
+  script.Next().ButtonUp("Fire1");
+  test.Step();
+  EXPECT_EQ(hub->CurrentWeaponAmmo.Get(), 6);
+
+  script.Next().PressButton("Reload");
+  test.Step(90);
+  EXPECT_EQ(hub->CurrentWeaponAmmo.Get(), 12);
+  EXPECT_EQ(hub->CurrentWeaponSpareAmmo.Get(), spares - 6);
+
+  int deaths = 0;
+  hub->Dead.AddStartCallback(this, [&] { ++deaths; });
+  for (int i = 0; i < 5; ++i) hub->gameObject().SendMessage("Damage", 30.0f);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FLOAT_EQ(hub->Health.Get(), 0.0f);
+  EXPECT_TRUE(hub->Dead.TryStop());
+  EXPECT_FLOAT_EQ(hub->Health.Get(), hub->MaxHealth.Get()) << "revived";
+}
+
+TEST_F(RangeScene, UseTheLightSwitch) {
+  std::vector<std::string> shown;
+  InteractionSystem::SetPromptHooks([&](Interactable& i) { shown.push_back(i.InteractText); }, [] {});
+  GameObject* lamps = test->Find("Lamps");
+  ASSERT_TRUE(lamps && lamps->activeSelf());
+  // Stand before the switch post and look at the switch.
+  Place({-5, 0, 1.2f}, {0, 0});
+  const glm::vec3 aim = glm::vec3(-5, 1.3f, 3) - camera->transform().position();
+  hub->Rotation.Set({math::EulerAngles(math::LookRotation(aim)).x, 0});
+  test.Step(2);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Range lights");
+  script.Next().PressButton("Interact");
+  test.Step(2);
+  EXPECT_FALSE(lamps->activeSelf());
+}
+
+TEST_F(RangeScene, GlobalPauseStopsGameTimeAndTheController) {
+  const glm::vec3 before = Foot();
+  const float gameTime = test->time().time;
+  GlobalPause::SetPaused(true);
+  script.Next().SetAxis("Vertical", 1);
+  test.Step(30);
+  EXPECT_EQ(test->time().time, gameTime);
+  EXPECT_EQ(Foot(), before);
+  GlobalPause::SetPaused(false);
+  test.Step(30);
+  EXPECT_GT(glm::distance(Foot(), before), 1.0f);
+}
+
+}  // namespace
+}  // namespace sr::fps
