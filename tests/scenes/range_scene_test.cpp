@@ -193,6 +193,18 @@ TEST_F(RangeScene, UseTheLightSwitch) {
   EXPECT_FALSE(lamps->activeSelf());
 }
 
+TEST_F(RangeScene, APushMovesThePlayerAndFades) {
+  Place({0, 0, -6}, {0, 0});
+  hub->gameObject().SendMessage("ForceImpact", glm::vec3(6, 0, 0));
+  EXPECT_FLOAT_EQ(controller->PushVelocity().x, 6.0f);
+  test.Step(30);
+  EXPECT_GT(Foot().x, 1.0f);
+  EXPECT_LT(controller->PushVelocity().x, 6.0f * 0.2f) << "fading at 4 per second";
+  test.Step(90);
+  EXPECT_EQ(controller->PushVelocity(), glm::vec3(0.0f));
+  EXPECT_LT(Foot().x, 1.6f) << "6 / 4 units at most";
+}
+
 TEST_F(RangeScene, GlobalPauseStopsGameTimeAndTheController) {
   const glm::vec3 before = Foot();
   const float gameTime = test->time().time;
