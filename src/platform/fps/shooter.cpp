@@ -41,7 +41,9 @@ bool Shooter::muzzleFlashOn() const {
 void Shooter::Start() {
   if (!mounted) camera_ = Ref<PlayerCamera>(gameObject().GetComponentInChildren<PlayerCamera>());
   // The flash is a child of the aim, so it follows the muzzle without being moved each frame.
-  GameObject& flash = engine().CreateObject("MuzzleFlash", const_cast<Transform*>(&Aim()));
+  PlayerCamera* cam = camera_.get();
+  Transform& aim = mounted || !cam ? transform() : cam->transform();
+  GameObject& flash = engine().CreateObject("MuzzleFlash", &aim);
   flash.transform().set_localPosition(muzzleOffset);
   flash_ = Ref<Light>(flash.AddComponent<Light>([](Light& l) { l.type = LightType::Point; }));
   flash_->set_enabled(false);
