@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_map.h"
 #include "platform/input/input_system.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 
@@ -15,6 +17,9 @@ GameSystems InstallSystems(Engine& engine, SystemBackends backends) {
   input::InputMapLoad map = input::LoadInputMap(engine.options().dataDir / "input.yaml");
   auto& inputs = engine.AddSystem<input::InputSystem>(std::move(map.map));
   auto& ui = engine.AddSystem<ui::UiSystem>(engine, &inputs.input());
+  // Physics before navigation: the mesh is built from the colliders at each scene load.
+  engine.AddSystem<PhysicsSystem>();
+  engine.AddSystem<NavMeshSystem>();
   engine.AddSystem<AnimationSystem>();
   engine.AddSystem<AudioSystem>(std::move(backends.audio));
   engine.AddSystem<RenderSystem>(std::move(backends.render));
