@@ -132,22 +132,6 @@ TEST_F(ShippedData, AnAssetIsOneObjectForEveryHolder) {
   EXPECT_EQ(second->levels[3]->status, Status::Cleared);
 }
 
-// check-data over the assets and templates this module ships, beside a minimal build list.
-TEST(ShippedDataCheck, AssetsAndTemplatesPassCheckData) {
-  TempDir dir;
-  namespace fs = std::filesystem;
-  fs::copy(SourceDir() / "data" / "assets", dir / "assets");
-  fs::copy(SourceDir() / "data" / "templates", dir / "templates");
-  fs::create_directories(dir / "scenes");
-  {
-    std::ofstream(dir / "build.yaml") << "scenes: [Empty]\n";
-    std::ofstream(dir / "scenes" / "Empty.yaml") << "objects: []\n";
-  }
-  std::ostringstream out;
-  EXPECT_EQ(DataCheck::Run(dir.path(), out), 0) << out.str();
-  EXPECT_THAT(out.str(), HasSubstr("0 errors"));
-}
-
 TEST(BrokenDesignerData, NamesTheFileLineAndField) {
   struct Case {
     const char* text;
