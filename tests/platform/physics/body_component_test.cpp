@@ -177,7 +177,8 @@ TEST_F(Ragdoll, ADynamicBodyTakesForcesAndMovesItsTransform) {
 
 class Controller : public PhysicsSceneTest {};
 
-// Floor at y 0; a step 0.25 high from x 2 to x 4; a wall face at x 7.5.
+// Floor at y 0; a step 0.25 high from x 2 to x 4; an alarm trigger at x 5..6; a wall face at
+// x 7.5.
 TEST_F(Controller, ClimbsAStepUnderItsOffsetStopsAtAWallAndIsHitByRays) {
   Load(R"(
   - name: Floor
@@ -189,11 +190,16 @@ TEST_F(Controller, ClimbsAStepUnderItsOffsetStopsAtAWallAndIsHitByRays) {
   - name: Wall
     position: [8, 2, 0]
     components: [{type: BoxCollider, size: [1, 4, 10]}]
+  - name: Alarm
+    layer: 27
+    position: [5.5, 1, 0]
+    components: [{type: BoxCollider, isTrigger: true}, {type: TriggerRecorder}]
   - name: Player
     tag: Player
     position: [0, 0.02, 0]
     components:
       - {type: CharacterController, center: [0, 1, 0], height: 2, radius: 0.4, stepOffset: 0.3}
+      - {type: TriggerRecorder}
 )");
   auto& controller = Get<CharacterController>("Player");
   Transform& player = controller.transform();
@@ -210,9 +216,12 @@ TEST_F(Controller, ClimbsAStepUnderItsOffsetStopsAtAWallAndIsHitByRays) {
   EXPECT_NEAR(player.position().y, 0.0f, 0.05f);        // down off the step again
   EXPECT_TRUE(physics::Has(last, physics::CollisionFlags::Sides));
   EXPECT_TRUE(controller.isGrounded());
+  // It walked through the alarm volume (x 5..6) on the way; both sides heard of it.
+  EXPECT_THAT(Get<TriggerRecorder>("Alarm").heard, ElementsAre("enter:Player", "exit:Player"));
+  EXPECT_THAT(Get<TriggerRecorder>("Player").heard, ElementsAre("enter:Alarm", "exit:Alarm"));
 
   // A ray finds the player's capsule, whose component is the controller.
-  const auto hit = Physics::Raycast(player.position() + glm::vec3(-3, 1, 0), {1, 0, 0});
+  const auto hit = Physics::Raycast(player.position() + glm::vec3(0, 5, 0), {0, -1, 0});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, &controller);
 
