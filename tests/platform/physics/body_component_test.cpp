@@ -3,6 +3,7 @@
 
 #include "component_fixture.h"
 
+#include "platform/engine/scene_manager.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
@@ -231,6 +232,48 @@ TEST_F(Controller, ClimbsAStepUnderItsOffsetStopsAtAWallAndIsHitByRays) {
   EXPECT_EQ(Physics::Raycast({-8, 1, 0}, {1, 0, 0})->collider, &controller);
   controller.Move({0, -0.1f, 0});
   EXPECT_NEAR(player.position().x, -5.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+TEST(ColliderData, OutOfRangeValuesAreReportedByObjectAndFieldAndReplaced) {
+  TestEngine test(std::map<std::string, std::string>{{"build.yaml", "scenes: [S]"},
+                   {"scenes/S.yaml", R"(objects:
+  - name: Pebble
+    components:
+      - {type: SphereCollider, radius: -1}
+      - {type: Rigidbody, mass: 0, isKinematic: true}
+  - name: Pillar
+    position: [5, 0, 0]
+    components: [{type: CapsuleCollider, direction: 0}]
+)"}});
+  test->AddSystem<PhysicsSystem>();
+  ASSERT_TRUE(test.LoadScene("S"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "SphereCollider on 'Pebble': radius must be greater than 0"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "Rigidbody on 'Pebble': mass must be greater than 0"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "CapsuleCollider on 'Pillar': direction must be Y"));
+  // The pebble got the default radius, the pillar stands upright.
+  EXPECT_NEAR(Physics::Raycast({-3, 0, 0}, {1, 0, 0})->distance, 2.5f, 1e-3f);
+  EXPECT_NEAR(Physics::Raycast({5, 3, 0}, {0, -1, 0})->distance, 2.0f, 1e-3f);
+  EXPECT_EQ(test.Find("Pebble")->GetComponent<Rigidbody>()->mass(), 1.0f);
+}
+
+TEST(ColliderData, UnknownNamesStopTheSceneWithFileLineAndField) {
+  TestEngine test(std::map<std::string, std::string>{{"build.yaml", "scenes: [S]"},
+                   {"scenes/S.yaml", R"(objects:
+  - name: Crate
+    components:
+      - {type: Rigidbody, constraints: FreezeEverything}
+)"}});
+  test->AddSystem<PhysicsSystem>();
+  EXPECT_FALSE(test->scenes().LoadSceneNow("S"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "unknown value 'FreezeEverything'"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "S.yaml:4"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "constraints"));
 }
 
 }  // namespace
