@@ -37,7 +37,8 @@ function(sr_test name)
   target_compile_options(${name} PRIVATE ${SR_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} sr_testing GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SR_SOURCE_DIR=${PROJECT_SOURCE_DIR};SR_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "SR_SOURCE_DIR=${PROJECT_SOURCE_DIR};SR_BINARY_DIR=${PROJECT_BINARY_DIR};STORMREACH_LOG_CONSOLE=off")
 endfunction()
 
 # sr_bench(NAME SOURCE [DEPS targets...]): one Google Benchmark program.

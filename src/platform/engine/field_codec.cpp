@@ -14,7 +14,8 @@ std::map<std::type_index, std::vector<std::pair<std::string, int>>>& EnumTable()
   return table;
 }
 
-// Reads an argument for a designer call: a bool, a whole number, a number or text.
+}  // namespace
+
 std::any ReadArgument(const DataNode& node) {
   if (!node.IsScalar()) return {};
   bool b = false;
@@ -25,8 +26,6 @@ std::any ReadArgument(const DataNode& node) {
   if (node.As(f)) return f;
   return node.Scalar();
 }
-
-}  // namespace
 
 void EnumNames::Register(std::type_index type, std::vector<std::pair<std::string, int>> names) {
   EnumTable()[type] = std::move(names);

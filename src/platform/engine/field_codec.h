@@ -53,6 +53,9 @@ std::shared_ptr<void> ReadRecord(const RecordType& declared, const DataNode& nod
 // The named resource of a kind, through the engine of the load (null without one).
 std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const DataNode& name);
 
+// A fixed argument of a designer call: a bool, a whole number, a number or text.
+std::any ReadArgument(const DataNode& node);
+
 // Reads a reference to a component or object: "Path/To/Object" or {object: path, component: Type}.
 void ReadObjectReference(const DataNode& node, LoadContext& context,
                          std::function<void(GameObject*)> assign);

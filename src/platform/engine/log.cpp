@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace sr::log {
 namespace {
@@ -18,6 +20,10 @@ struct State {
     logger = std::make_shared<spdlog::logger>("stormreach", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
     logger->set_level(spdlog::level::info);
+    // The test runner sets this, so that lines tests provoke on purpose stay out of its output.
+    if (const char* console = std::getenv("STORMREACH_LOG_CONSOLE"); console && std::string(console) == "off") {
+      logger->sinks().front()->set_level(spdlog::level::off);
+    }
   }
 };
 

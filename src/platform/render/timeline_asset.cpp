@@ -26,18 +26,6 @@ bool ReadVec3(const DataNode& node, glm::vec3& value) {
   return true;
 }
 
-// A designer call's argument: a bool, a whole number, a number or text.
-std::any ReadArgument(const DataNode& node) {
-  if (!node.IsScalar()) return {};
-  const std::string& text = node.Scalar();
-  if (text == "true" || text == "false") return text == "true";
-  int i = 0;
-  float f = 0;
-  if (text.find_first_of(".eE") == std::string::npos && node.As(i)) return i;
-  if (node.As(f)) return f;
-  return text;
-}
-
 void CheckKeys(const DataNode& map, std::initializer_list<const char*> known, LoadContext& context) {
   for (const auto& entry : map) {
     const std::string key = entry.first.Scalar();

@@ -8,18 +8,6 @@
 namespace sr::ui {
 namespace {
 
-// A fixed argument of a call: a bool, a whole number, a number or text.
-std::any ReadArgument(const DataNode& node) {
-  if (!node.IsScalar()) return {};
-  bool b = false;
-  int i = 0;
-  float f = 0;
-  if ((node.Scalar() == "true" || node.Scalar() == "false") && node.As(b)) return b;
-  if (node.As(i)) return i;
-  if (node.As(f)) return f;
-  return node.Scalar();
-}
-
 // A value of the event's type, to learn whether an operation's parameter can take it.
 std::any SampleOf(std::type_index type) {
   if (type == typeid(bool)) return false;
