@@ -1,6 +1,6 @@
 #pragma once
 // Every digital control the game can read by code: keyboard keys, mouse buttons and game-pad
-// buttons. As in desktop engines' key codes, mouse and pad buttons sit in the same enumeration,
+// buttons. Mouse and pad buttons sit in the same enumeration as the keys,
 // so a designer field such as the standalone controller's `Fire` key may hold
 // `Mouse0`, and a named button (data/input.yaml) lists keys, mouse and pad buttons alike.
 
