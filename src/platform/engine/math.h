@@ -16,8 +16,8 @@
 // its Euler helpers (eulerAngles, quat(vec3), yaw/pitch/roll, which use another order): none of
 // them are used here, and game code should not use them either.
 //
-// Unless a comment says otherwise the functions use these thresholds: (1e-5 for a zero vector, 1e-15 for the angle between vectors,
-// 0.999999 for equal rotations).
+// Unless a comment says otherwise the thresholds are 1e-5 for a zero vector, 1e-15 for the
+// angle between vectors and 0.999999 for equal rotations.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
