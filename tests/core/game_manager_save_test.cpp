@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ class GameManagerSave : public GameManagerTest {
     auto& levels = gm->levelDataAsset->levels;
     while (levels.size() > count) levels.pop_back();
     while (levels.size() < count) {
-      auto level = std::make_shared<Level>("L" + std::to_string(levels.size()), LevelsType::Levels, Status::Locked);
+      auto level = std::make_shared<Level>(fmt::format("L{}", levels.size()), LevelsType::Levels, Status::Locked);
       level->levelReward = std::make_shared<LevelReward>();
       levels.push_back(level);
     }
