@@ -3,10 +3,13 @@
 #include "platform/engine/log.h"
 #include "platform/ui/ui_system.h"
 
+#include <fmt/format.h>
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -33,7 +36,10 @@ float FogVisibility(float d) {
 
 // Ambient and directional light and fog are worked out per vertex (primitive faces are flat or
 // finely divided, so this loses nothing visible); point and spot lights, which fall off within
-// a face, per pixel. Software GL pays for every pixel's instructions.
+// a face, per pixel. Software GL pays for every pixel's instructions, so the program is built
+// once for each number of local lights (LOCAL_LIGHTS, defined in front): its loop unrolls with
+// fixed indices, and meshes no local light reaches carry neither normals nor world positions
+// to their pixels. Unlit meshes take the same program with their light and fog set to none.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,71 +50,69 @@ uniform mat4 uViewProjection;
 uniform vec2 uTiling;
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
+uniform int uUnlit;
 uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[2];  // the way the light travels
 uniform vec3 uDirectionalColor[2];      // colour × intensity
+#if LOCAL_LIGHTS > 0
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 out vec3 vLight;
 out float vFog;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 n = normalize(uNormalMatrix * aNormal);
+#if LOCAL_LIGHTS > 0
   vWorld = world.xyz;
   vNormal = n;
+#endif
   vUv = aUv * uTiling;
   // Surfaces facing up catch more of the sky: faces of a box read apart even in shade.
   vec3 light = uAmbient * (0.75 + 0.25 * n.y);
   for (int i = 0; i < 2; ++i) {
     if (i < uDirectionalCount) light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
   }
-  vLight = light;
-  vFog = FogVisibility(length(uCameraPosition - world.xyz));
+  vLight = uUnlit != 0 ? vec3(1.0) : light;
+  vFog = uUnlit != 0 ? 1.0 : FogVisibility(length(uCameraPosition - world.xyz));
   gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kLitFragment = R"(
+#if LOCAL_LIGHTS > 0
 in vec3 vWorld;
 in vec3 vNormal;
+uniform vec4 uLocalPosition[LOCAL_LIGHTS];   // xyz, range
+uniform vec3 uLocalColor[LOCAL_LIGHTS];      // colour × intensity
+uniform vec4 uLocalDirection[LOCAL_LIGHTS];  // xyz the way a spot shines, w cos(half angle); w -2 for a point light
+#endif
 in vec2 vUv;
 in vec3 vLight;
 in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
-uniform int uLocalCount;
-uniform vec4 uLocalPosition[8];         // xyz, range
-uniform vec4 uLocalColor[8];            // colour × intensity, w: 0 point, 1 spot
-uniform vec4 uLocalDirection[8];        // xyz the way a spot shines, w cos(half angle)
 out vec4 fragColor;
 void main() {
   vec4 base = texture(uTexture, vUv) * uColor;
-  if (uUnlit != 0) {
-    fragColor = vec4(base.rgb + uEmission, base.a);
-    return;
-  }
   vec3 light = vLight;
-  if (uLocalCount > 0) {
-    vec3 n = normalize(vNormal);
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uLocalCount) break;
-      vec3 d = uLocalPosition[i].xyz - vWorld;
-      float range = uLocalPosition[i].w;
-      float dl2 = dot(d, d);
-      float x = clamp(1.0 - dl2 / (range * range), 0.0, 1.0);
-      vec3 l = d * inversesqrt(max(dl2, 1e-8));
-      float attenuation = x * x;
-      if (uLocalColor[i].w > 0.5) {
-        float outer = uLocalDirection[i].w;
-        attenuation *= smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, uLocalDirection[i].xyz));
-      }
-      light += uLocalColor[i].rgb * (max(dot(n, l), 0.0) * attenuation);
-    }
+#if LOCAL_LIGHTS > 0
+  vec3 n = normalize(vNormal);
+  for (int i = 0; i < LOCAL_LIGHTS; ++i) {
+    vec3 d = uLocalPosition[i].xyz - vWorld;
+    float range = uLocalPosition[i].w;
+    float dl2 = dot(d, d);
+    float x = clamp(1.0 - dl2 / (range * range), 0.0, 1.0);
+    vec3 l = d * inversesqrt(max(dl2, 1e-8));
+    // A point light's cone takes in every direction: the step is 1 throughout.
+    float outer = uLocalDirection[i].w;
+    float cone = smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, uLocalDirection[i].xyz));
+    light += uLocalColor[i] * (max(dot(n, l), 0.0) * x * x * cone);
   }
+#endif
   vec3 color = base.rgb * light + uEmission;
   fragColor = vec4(mix(uFogColor, color, vFog), base.a);
 }
@@ -204,11 +208,12 @@ int FogModeIndex(const Environment& environment) {
   return 0;
 }
 
-void SetFog(const GlProgram& program, const Environment& environment) {
-  glUniform1i(program.Uniform("uFogMode"), FogModeIndex(environment));
-  glUniform3f(program.Uniform("uFog"), environment.fogStartDistance, environment.fogEndDistance,
-              std::max(environment.fogDensity, 0.0f));
-  glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(environment.fogColor)));
+glm::vec3 FogParameters(const Environment& environment) {
+  return {environment.fogStartDistance, environment.fogEndDistance, std::max(environment.fogDensity, 0.0f)};
+}
+
+std::string LitSource(int localLights, const char* body) {
+  return fmt::format("#define LOCAL_LIGHTS {}\n", localLights) + body;
 }
 
 }  // namespace
@@ -220,17 +225,21 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options,
 }
 
 bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
-  if (!lit_.Build(std::string(kFogFunction) + kLitVertex, kLitFragment, error)) return false;
+  // The lit program with local lights is built when a mesh first needs it; the one without
+  // them is built now, so a driver that refuses the shaders is found at start.
+  LitProgram* unlit = BuildLit(0);
+  if (!unlit) {
+    error = "the lit program does not build";
+    return false;
+  }
   if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
+  skyUniforms_ = {sky_.Uniform("uInverseViewProjection"), sky_.Uniform("uCameraPosition"), sky_.Uniform("uGradient"),
+                  sky_.Uniform("uSky"), sky_.Uniform("uHorizon"), sky_.Uniform("uGround")};
   if (!particles_.Build(kParticleVertex, std::string(kFogFunction) + kParticleFragment, error)) return false;
-  litUniforms_ = {lit_.Uniform("uModel"), lit_.Uniform("uNormalMatrix"), lit_.Uniform("uViewProjection"),
-         lit_.Uniform("uTiling"), lit_.Uniform("uColor"), lit_.Uniform("uEmission"), lit_.Uniform("uUnlit"),
-         lit_.Uniform("uAmbient"), lit_.Uniform("uCameraPosition"), lit_.Uniform("uDirectionalCount"),
-         lit_.Uniform("uDirectionalDirection"), lit_.Uniform("uDirectionalColor"), lit_.Uniform("uLocalCount"),
-         lit_.Uniform("uLocalPosition"), lit_.Uniform("uLocalColor"), lit_.Uniform("uLocalDirection"),
-         lit_.Uniform("uFogMode"), lit_.Uniform("uFog"), lit_.Uniform("uFogColor")};
-  lit_.Use();
-  glUniform1i(lit_.Uniform("uTexture"), 0);
+  particleUniforms_ = {particles_.Uniform("uViewProjection"), particles_.Uniform("uRight"), particles_.Uniform("uUp"),
+                       particles_.Uniform("uCameraPosition"), particles_.Uniform("uColor"), particles_.Uniform("uTextured"),
+                       particles_.Uniform("uUnlit"), particles_.Uniform("uFogMode"), particles_.Uniform("uFog"),
+                       particles_.Uniform("uFogColor")};
   particles_.Use();
   glUniform1i(particles_.Uniform("uTexture"), 0);
 
@@ -283,6 +292,29 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
   uiRenderer_ = std::make_unique<UiRenderer>(*textures_, *text_);
   if (!uiRenderer_->Init(error)) return false;
   return true;
+}
+
+GlRenderer::LitProgram* GlRenderer::BuildLit(int localLights) {
+  if (lit_[localLights]) return lit_[localLights].get();
+  if (litFailed_[localLights]) return nullptr;
+  auto lit = std::make_unique<LitProgram>();
+  std::string error;
+  if (!lit->program.Build(LitSource(localLights, kFogFunction) + kLitVertex, LitSource(localLights, kLitFragment), error)) {
+    log::Error("The lit program for {} local lights does not build: {}", localLights, error);
+    litFailed_[localLights] = true;
+    return nullptr;
+  }
+  const GlProgram& p = lit->program;
+  lit->uniforms = {p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"), p.Uniform("uTiling"),
+                   p.Uniform("uColor"), p.Uniform("uEmission"), p.Uniform("uUnlit"), p.Uniform("uAmbient"),
+                   p.Uniform("uCameraPosition"), p.Uniform("uDirectionalCount"), p.Uniform("uDirectionalDirection"),
+                   p.Uniform("uDirectionalColor"), p.Uniform("uLocalPosition"), p.Uniform("uLocalColor"),
+                   p.Uniform("uLocalDirection"), p.Uniform("uFogMode"), p.Uniform("uFog"), p.Uniform("uFogColor")};
+  p.Use();
+  glUniform1i(p.Uniform("uTexture"), 0);
+  currentLit_ = nullptr;
+  lit_[localLights] = std::move(lit);
+  return lit_[localLights].get();
 }
 
 GlRenderer::~GlRenderer() {
@@ -341,7 +373,7 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  lit_.Use();
+  currentLit_ = nullptr;  // the UI's program may be the one in use
   SetSceneUniforms(frame, camera);
 
   // Opaque meshes near to far, so hidden pixels fail the depth test before they are shaded.
@@ -356,8 +388,6 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
   for (const Sorted& entry : opaque_) DrawMesh(frame.meshes[entry.index]);
   if (sky) DrawSky(frame, camera);
   if (!blended_.empty()) {
-    lit_.Use();
-    lastLocalMask_ = ~0u;
     std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -374,22 +404,22 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
 
 void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& camera) {
   const Environment& environment = frame.environment;
-  const glm::mat4 viewProjection = camera.projection * camera.view;
-  glUniformMatrix4fv(litUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(litUniforms_.camera, 1, glm::value_ptr(camera.position));
-  glUniform3fv(litUniforms_.ambient, 1, glm::value_ptr(glm::vec3(environment.ambientColor)));
-  SetFog(lit_, environment);
-
-  glm::vec3 directionalDirection[kMaxDirectionalLights];
-  glm::vec3 directionalColor[kMaxDirectionalLights];
-  int directional = 0;
-  std::vector<const LightDraw*> local;
+  CameraUniforms& u = cameraUniforms_;
+  u.viewProjection = camera.projection * camera.view;
+  u.position = camera.position;
+  u.ambient = glm::vec3(environment.ambientColor);
+  u.fogMode = FogModeIndex(environment);
+  u.fog = FogParameters(environment);
+  u.fogColor = glm::vec3(environment.fogColor);
+  u.directionalCount = 0;
+  std::vector<const LightDraw*>& local = localCandidates_;
+  local.clear();
   for (const LightDraw& light : frame.lights) {
     if (light.type == LightType::Directional) {
-      if (directional == kMaxDirectionalLights) continue;
-      directionalDirection[directional] = glm::normalize(light.direction);
-      directionalColor[directional] = light.color * std::max(light.intensity, 0.0f);
-      ++directional;
+      if (u.directionalCount == kMaxDirectionalLights) continue;
+      u.directionalDirection[u.directionalCount] = glm::normalize(light.direction);
+      u.directionalColor[u.directionalCount] = light.color * std::max(light.intensity, 0.0f);
+      ++u.directionalCount;
     } else if (light.range > 0.0f && light.intensity > 0.0f) {
       local.push_back(&light);
     }
@@ -405,62 +435,94 @@ void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& ca
   for (const LightDraw* light : local) {
     LocalLight l;
     l.position = glm::vec4(light->position, light->range);
-    l.color = glm::vec4(light->color * light->intensity, light->type == LightType::Spot ? 1.0f : 0.0f);
-    const float half = std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
-    l.direction = glm::vec4(glm::normalize(light->direction), std::cos(half));
+    l.color = light->color * light->intensity;
+    if (light->type == LightType::Spot) {
+      const float half = std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+      l.direction = glm::vec4(glm::normalize(light->direction), std::cos(half));
+    } else {
+      l.direction = glm::vec4(0.0f, 0.0f, 0.0f, -2.0f);
+    }
     locals_.push_back(l);
   }
-  glUniform1i(litUniforms_.directionalCount, directional);
-  if (directional > 0) {
-    glUniform3fv(litUniforms_.directionalDirection, directional, glm::value_ptr(directionalDirection[0]));
-    glUniform3fv(litUniforms_.directionalColor, directional, glm::value_ptr(directionalColor[0]));
-  }
-  lastLocalMask_ = ~0u;
+  // Each lit program takes these when it is first used for this camera.
+  ++cameraPass_;
 }
 
-void GlRenderer::SetLocalLights(const Bounds& bounds) {
+GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bounds& bounds) {
   // Only the lights whose reach touches the mesh's box are shaded on it.
   std::uint32_t mask = 0;
-  for (std::size_t i = 0; i < locals_.size(); ++i) {
-    const glm::vec3 centre(locals_[i].position);
-    const glm::vec3 nearest = glm::clamp(centre, bounds.min(), bounds.max());
-    const glm::vec3 gap = nearest - centre;
-    if (glm::dot(gap, gap) < locals_[i].position.w * locals_[i].position.w) mask |= 1u << i;
+  int count = 0;
+  if (!material.unlit) {
+    for (std::size_t i = 0; i < locals_.size(); ++i) {
+      const glm::vec3 centre(locals_[i].position);
+      const glm::vec3 nearest = glm::clamp(centre, bounds.min(), bounds.max());
+      const glm::vec3 gap = nearest - centre;
+      if (glm::dot(gap, gap) < locals_[i].position.w * locals_[i].position.w) {
+        mask |= 1u << i;
+        ++count;
+      }
+    }
   }
-  if (mask == lastLocalMask_) return;
-  lastLocalMask_ = mask;
-  glm::vec4 position[kMaxLocalLights];
-  glm::vec4 color[kMaxLocalLights];
-  glm::vec4 direction[kMaxLocalLights];
-  GLsizei count = 0;
-  for (std::size_t i = 0; i < locals_.size(); ++i) {
-    if (!(mask & (1u << i))) continue;
-    position[count] = locals_[i].position;
-    color[count] = locals_[i].color;
-    direction[count] = locals_[i].direction;
-    ++count;
+  // A program that does not build leaves its lights out rather than the mesh.
+  LitProgram* lit = BuildLit(count);
+  while (!lit && count > 0) {
+    mask &= ~(1u << (31 - std::countl_zero(mask)));
+    lit = BuildLit(--count);
   }
-  glUniform1i(litUniforms_.localCount, count);
-  if (count > 0) {
-    glUniform4fv(litUniforms_.localPosition, count, glm::value_ptr(position[0]));
-    glUniform4fv(litUniforms_.localColor, count, glm::value_ptr(color[0]));
-    glUniform4fv(litUniforms_.localDirection, count, glm::value_ptr(direction[0]));
+  if (currentLit_ != lit) {
+    lit->program.Use();
+    currentLit_ = lit;
   }
+  const LitUniforms& uniforms = lit->uniforms;
+  if (lit->cameraPass != cameraPass_) {
+    const CameraUniforms& u = cameraUniforms_;
+    glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(u.viewProjection));
+    glUniform3fv(uniforms.camera, 1, glm::value_ptr(u.position));
+    glUniform3fv(uniforms.ambient, 1, glm::value_ptr(u.ambient));
+    glUniform1i(uniforms.fogMode, u.fogMode);
+    glUniform3fv(uniforms.fog, 1, glm::value_ptr(u.fog));
+    glUniform3fv(uniforms.fogColor, 1, glm::value_ptr(u.fogColor));
+    glUniform1i(uniforms.directionalCount, u.directionalCount);
+    if (u.directionalCount > 0) {
+      glUniform3fv(uniforms.directionalDirection, u.directionalCount, glm::value_ptr(u.directionalDirection[0]));
+      glUniform3fv(uniforms.directionalColor, u.directionalCount, glm::value_ptr(u.directionalColor[0]));
+    }
+    lit->cameraPass = cameraPass_;
+    lit->localMask = ~0u;
+  }
+  if (count > 0 && mask != lit->localMask) {
+    lit->localMask = mask;
+    glm::vec4 position[kMaxLocalLights];
+    glm::vec3 color[kMaxLocalLights];
+    glm::vec4 direction[kMaxLocalLights];
+    int n = 0;
+    for (std::size_t i = 0; i < locals_.size(); ++i) {
+      if (!(mask & (1u << i))) continue;
+      position[n] = locals_[i].position;
+      color[n] = locals_[i].color;
+      direction[n] = locals_[i].direction;
+      ++n;
+    }
+    glUniform4fv(uniforms.localPosition, n, glm::value_ptr(position[0]));
+    glUniform3fv(uniforms.localColor, n, glm::value_ptr(color[0]));
+    glUniform4fv(uniforms.localDirection, n, glm::value_ptr(direction[0]));
+  }
+  return *lit;
 }
 
 void GlRenderer::DrawMesh(const MeshDraw& draw) {
   const Material& material = *draw.material;
+  const LitUniforms& uniforms = UseLit(material, draw.bounds).uniforms;
   const glm::mat3 linear(draw.world);
   // A mirrored object turns its triangles' winding around.
   glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-  glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.world));
+  glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, glm::value_ptr(draw.world));
   const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
-  glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform2fv(litUniforms_.tiling, 1, glm::value_ptr(material.tiling));
-  glUniform4fv(litUniforms_.color, 1, glm::value_ptr(material.color));
-  glUniform3fv(litUniforms_.emission, 1, glm::value_ptr(material.emission));
-  glUniform1i(litUniforms_.unlit, material.unlit ? 1 : 0);
-  if (!material.unlit) SetLocalLights(draw.bounds);
+  glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform2fv(uniforms.tiling, 1, glm::value_ptr(material.tiling));
+  glUniform4fv(uniforms.color, 1, glm::value_ptr(material.color));
+  glUniform3fv(uniforms.emission, 1, glm::value_ptr(material.emission));
+  glUniform1i(uniforms.unlit, material.unlit ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
   const MeshBuffers& mesh = meshes_[static_cast<int>(draw.mesh)];
@@ -477,13 +539,14 @@ void GlRenderer::DrawSky(const RenderFrame& frame, const CameraView& camera) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   sky_.Use();
+  currentLit_ = nullptr;
   const glm::mat4 inverse = glm::inverse(camera.projection * camera.view);
-  glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-  glUniform3fv(sky_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
-  glUniform1i(sky_.Uniform("uGradient"), environment.sky == SkyMode::Gradient ? 1 : 0);
-  glUniform3fv(sky_.Uniform("uSky"), 1, glm::value_ptr(glm::vec3(environment.skyColor)));
-  glUniform3fv(sky_.Uniform("uHorizon"), 1, glm::value_ptr(glm::vec3(environment.horizonColor)));
-  glUniform3fv(sky_.Uniform("uGround"), 1, glm::value_ptr(glm::vec3(environment.groundColor)));
+  glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(skyUniforms_.camera, 1, glm::value_ptr(camera.position));
+  glUniform1i(skyUniforms_.gradient, environment.sky == SkyMode::Gradient ? 1 : 0);
+  glUniform3fv(skyUniforms_.sky, 1, glm::value_ptr(glm::vec3(environment.skyColor)));
+  glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(glm::vec3(environment.horizonColor)));
+  glUniform3fv(skyUniforms_.ground, 1, glm::value_ptr(glm::vec3(environment.groundColor)));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
@@ -492,14 +555,18 @@ void GlRenderer::DrawSky(const RenderFrame& frame, const CameraView& camera) {
 void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraView& camera) {
   if (frame.particleBatches.empty()) return;
   particles_.Use();
+  currentLit_ = nullptr;
+  const ParticleUniforms& u = particleUniforms_;
   const glm::mat4 viewProjection = camera.projection * camera.view;
-  glUniformMatrix4fv(particles_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   const glm::vec3 right(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
   const glm::vec3 up(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
-  glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
-  glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
-  glUniform3fv(particles_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
-  SetFog(particles_, frame.environment);
+  glUniform3fv(u.right, 1, glm::value_ptr(right));
+  glUniform3fv(u.up, 1, glm::value_ptr(up));
+  glUniform3fv(u.camera, 1, glm::value_ptr(camera.position));
+  glUniform1i(u.fogMode, FogModeIndex(frame.environment));
+  glUniform3fv(u.fog, 1, glm::value_ptr(FogParameters(frame.environment)));
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(frame.environment.fogColor)));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -511,9 +578,9 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraView& camer
   for (const ParticleBatch& batch : frame.particleBatches) {
     if (!camera.cullingMask.Contains(batch.layer) || batch.count == 0) continue;
     const Material& material = *batch.material;
-    glUniform4fv(particles_.Uniform("uColor"), 1, glm::value_ptr(material.color));
-    glUniform1i(particles_.Uniform("uTextured"), material.texture.empty() ? 0 : 1);
-    glUniform1i(particles_.Uniform("uUnlit"), material.unlit ? 1 : 0);
+    glUniform4fv(u.color, 1, glm::value_ptr(material.color));
+    glUniform1i(u.textured, material.texture.empty() ? 0 : 1);
+    glUniform1i(u.unlit, material.unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
     // Instance attributes start at the batch's first particle.

@@ -15,10 +15,14 @@
 #include "platform/desktop/ui_renderer.h"
 #include "platform/render/render_backend.h"
 
+#include <glm/glm.hpp>
+
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sr {
 
@@ -62,14 +66,40 @@ class GlRenderer final : public RenderBackend {
   struct LitUniforms {
     GLint model, normalMatrix, viewProjection, tiling, color, emission, unlit, ambient, camera;
     GLint directionalCount, directionalDirection, directionalColor;
-    GLint localCount, localPosition, localColor, localDirection;
+    GLint localPosition, localColor, localDirection;
     GLint fogMode, fog, fogColor;
+  };
+  // The lit program for one number of local lights, built when a mesh first needs it.
+  struct LitProgram {
+    GlProgram program;
+    LitUniforms uniforms{};
+    std::uint64_t cameraPass = 0;        ///< Whose camera's uniforms it holds.
+    std::uint32_t localMask = ~0u;       ///< Which of locals_ it holds.
+  };
+  struct SkyUniforms {
+    GLint inverseViewProjection, camera, gradient, sky, horizon, ground;
+  };
+  struct ParticleUniforms {
+    GLint viewProjection, right, up, camera, color, textured, unlit, fogMode, fog, fogColor;
+  };
+  // This camera's share of the lit programs' uniforms, set on each program it uses.
+  struct CameraUniforms {
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 ambient{0.0f};
+    int fogMode = 0;
+    glm::vec3 fog{0.0f};       ///< start, end (world units), density
+    glm::vec3 fogColor{0.0f};
+    int directionalCount = 0;
+    glm::vec3 directionalDirection[kMaxDirectionalLights]{};
+    glm::vec3 directionalColor[kMaxDirectionalLights]{};
   };
   GlRenderer() = default;
   bool Init(const GlRendererOptions& options, std::string& error);
   void DrawCamera(const RenderFrame& frame, const CameraView& camera);
   void SetSceneUniforms(const RenderFrame& frame, const CameraView& camera);
-  void SetLocalLights(const Bounds& bounds);
+  LitProgram& UseLit(const Material& material, const Bounds& bounds);
+  LitProgram* BuildLit(int localLights);
   void DrawMesh(const MeshDraw& draw);
   void DrawParticles(const RenderFrame& frame, const CameraView& camera);
   void DrawSky(const RenderFrame& frame, const CameraView& camera);
@@ -78,10 +108,15 @@ class GlRenderer final : public RenderBackend {
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<UiRenderer> uiRenderer_;
-  GlProgram lit_;
-  LitUniforms litUniforms_{};
+  std::array<std::unique_ptr<LitProgram>, kMaxLocalLights + 1> lit_;  ///< By local lights shaded.
+  std::array<bool, kMaxLocalLights + 1> litFailed_{};
+  const LitProgram* currentLit_ = nullptr;
+  CameraUniforms cameraUniforms_;
+  std::uint64_t cameraPass_ = 0;
   GlProgram sky_;
+  SkyUniforms skyUniforms_{};
   GlProgram particles_;
+  ParticleUniforms particleUniforms_{};
   std::array<MeshBuffers, kPrimitiveMeshCount> meshes_{};
   GLuint emptyVao_ = 0;       ///< The sky's full-screen triangle needs no attributes.
   GLuint particleVao_ = 0;
@@ -94,13 +129,13 @@ class GlRenderer final : public RenderBackend {
   };
   struct LocalLight {
     glm::vec4 position;   ///< xyz, range
-    glm::vec4 color;      ///< colour × intensity, w: 1 for a spot
-    glm::vec4 direction;  ///< xyz, cos(half angle)
+    glm::vec3 color;      ///< colour × intensity
+    glm::vec4 direction;  ///< xyz, cos(half angle); -2 (every direction) for a point light
   };
   std::vector<Sorted> opaque_;
   std::vector<Sorted> blended_;
   std::vector<LocalLight> locals_;   ///< This camera's point and spot lights.
-  std::uint32_t lastLocalMask_ = ~0u;  ///< Which of locals_ the program holds now.
+  std::vector<const LightDraw*> localCandidates_;
 };
 
 }  // namespace sr

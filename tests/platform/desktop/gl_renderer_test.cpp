@@ -172,5 +172,47 @@ TEST(GlRendererColours, UnlitFogAndLocalLights) {
   EXPECT_LT(pixelOf(picture, {2, 0, 5.5f}).g, 0.02f) << "the point light is off with dynamic lighting";
 }
 
+// Two boxes side by side, each within reach of both lights: a narrow red spot aimed at the right
+// one and a green point light beside the left one. Each box shows only the light that falls on it.
+constexpr const char* kSpotScene = R"(objects:
+  - name: Environment
+    components: [{type: RenderSettings, ambientColor: [0, 0, 0, 1], fog: false}]
+  - name: Camera
+    tag: MainCamera
+    components: [{type: Camera, clearFlags: SolidColor, backgroundColor: [0, 0, 0, 1], fieldOfView: 60}]
+  - name: Left
+    position: [-1.5, 0, 6]
+    components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1]}}]
+  - name: Right
+    position: [1.5, 0, 6]
+    components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1]}}]
+  - name: Spot
+    position: [1.5, 0, 3]
+    components: [{type: Light, lightType: Spot, color: [1, 0, 0, 1], intensity: 1, range: 10, spotAngle: 20}]
+  - name: Lamp
+    position: [-1.5, 0, 4.5]
+    components: [{type: Light, lightType: Point, color: [0, 1, 0, 1], intensity: 1, range: 3}]
+)";
+
+TEST(GlRendererColours, SpotAndPointLightsTogether) {
+  RenderRig rig({320, 180}, {{"build.yaml", "scenes: [Spot]"}, {"scenes/Spot.yaml", kSpotScene}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Spot"));
+  const Camera* camera = Camera::main(rig.test.engine());
+  rig.test.Step(1);
+  const PngImage picture = rig.Picture();
+  auto pixelOf = [&](glm::vec3 world) {
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    return PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+  };
+  const glm::vec3 right = pixelOf({1.5f, 0, 5.5f});
+  EXPECT_GT(right.r, 0.3f) << "inside the spot's cone";
+  EXPECT_LT(right.g, 0.02f) << "beyond the point light's range";
+  const glm::vec3 left = pixelOf({-1.5f, 0, 5.5f});
+  EXPECT_GT(left.g, 0.3f) << "beside the point light";
+  EXPECT_LT(left.r, 0.02f) << "outside the spot's cone";
+}
+
 }  // namespace
 }  // namespace sr
