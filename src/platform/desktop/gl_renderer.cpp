@@ -208,6 +208,14 @@ int FogModeIndex(const Environment& environment) {
   return 0;
 }
 
+// The number of local lights of the program that shades `count` of them.
+int LightsShaded(int count) {
+  if (count <= 0) return 0;
+  if (count <= 2) return 2;
+  return count <= 4 ? 4 : 8;
+}
+static_assert(GlRenderer::kMaxLocalLights == 8, "LightsShaded's steps end at the most local lights");
+
 glm::vec3 FogParameters(const Environment& environment) {
   return {environment.fogStartDistance, environment.fogEndDistance, std::max(environment.fogDensity, 0.0f)};
 }
@@ -463,11 +471,15 @@ GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bound
       }
     }
   }
-  // A program that does not build leaves its lights out rather than the mesh.
-  LitProgram* lit = BuildLit(count);
-  while (!lit && count > 0) {
-    mask &= ~(1u << (31 - std::countl_zero(mask)));
-    lit = BuildLit(--count);
+  // Programs come for 0, 2, 4 and 8 lights, the spare ones black: each program built costs a
+  // start-up compile in software GL, and a black light costs less than a compile.
+  int lights = LightsShaded(count);
+  LitProgram* lit = BuildLit(lights);
+  // A program that does not build leaves lights out rather than the mesh.
+  while (!lit) {
+    lights = lights > 4 ? 4 : lights > 2 ? 2 : 0;
+    for (; count > lights; --count) mask &= ~(1u << (31 - std::countl_zero(mask)));
+    lit = BuildLit(lights);
   }
   if (currentLit_ != lit) {
     lit->program.Use();
@@ -490,11 +502,16 @@ GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bound
     lit->cameraPass = cameraPass_;
     lit->localMask = ~0u;
   }
-  if (count > 0 && mask != lit->localMask) {
+  if (lights > 0 && mask != lit->localMask) {
     lit->localMask = mask;
     glm::vec4 position[kMaxLocalLights];
     glm::vec3 color[kMaxLocalLights];
     glm::vec4 direction[kMaxLocalLights];
+    for (int i = 0; i < lights; ++i) {
+      position[i] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+      color[i] = glm::vec3(0.0f);
+      direction[i] = glm::vec4(0.0f, 0.0f, 0.0f, -2.0f);
+    }
     int n = 0;
     for (std::size_t i = 0; i < locals_.size(); ++i) {
       if (!(mask & (1u << i))) continue;
@@ -503,9 +520,9 @@ GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bound
       direction[n] = locals_[i].direction;
       ++n;
     }
-    glUniform4fv(uniforms.localPosition, n, glm::value_ptr(position[0]));
-    glUniform3fv(uniforms.localColor, n, glm::value_ptr(color[0]));
-    glUniform4fv(uniforms.localDirection, n, glm::value_ptr(direction[0]));
+    glUniform4fv(uniforms.localPosition, lights, glm::value_ptr(position[0]));
+    glUniform3fv(uniforms.localColor, lights, glm::value_ptr(color[0]));
+    glUniform4fv(uniforms.localDirection, lights, glm::value_ptr(direction[0]));
   }
   return *lit;
 }

@@ -5,11 +5,35 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace sr {
 
+namespace {
+
+// Mesa's software rasterizer starts one thread per core the process may run on. When the game's
+// own thread or another program takes one of those cores mid-frame, the frame waits for the
+// thread left behind; with one thread more than cores the others take over its tiles (at two
+// cores the slowest frames come down from about 23 to 15 ms). Other drivers ignore the setting,
+// and a value the user set stays.
+void SetSoftwareRasterizerThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return;
+  const int threads = std::min(CPU_COUNT(&cores) + 1, 32);
+  setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  SetSoftwareRasterizerThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video driver: ") + SDL_GetError();
     return nullptr;
