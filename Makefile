@@ -34,7 +34,7 @@ bench: build/release/CMakeCache.txt
 
 # Each fuzz target runs for FUZZ_SECONDS on its own corpus folder under build/fuzz/corpus.
 fuzz: build/fuzz/CMakeCache.txt
-	$(call BUILD,fuzz)
+	$(call BUILD,fuzz) --target fuzzers
 	@for f in build/fuzz/fuzz/*/fuzz_*; do \
 	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
 	  seeds=fuzz/seeds/$$n; [ -d $$seeds ] || seeds=; \

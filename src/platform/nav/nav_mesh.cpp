@@ -124,7 +124,12 @@ bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile,
 
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& poly = polys[static_cast<std::size_t>(i)];
+    // Detour treats every type but off-mesh as ground, and off-mesh ones live from offMeshBase on.
     const bool ground = poly.getType() == DT_POLYTYPE_GROUND;
+    if (!ground && poly.getType() != DT_POLYTYPE_OFFMESH_CONNECTION) {
+      return Fail(error, "polygon of an unknown type"), false;
+    }
+    if (ground != (i < h.offMeshBase)) return Fail(error, "polygon type does not match its place"), false;
     if (poly.vertCount > DT_VERTS_PER_POLYGON || poly.vertCount < (ground ? 3 : 2)) {
       return Fail(error, "polygon vertex count out of range"), false;
     }

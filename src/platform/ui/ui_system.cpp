@@ -333,7 +333,7 @@ void UiSystem::ProcessInput() {
   if (input_->GetMouseButtonUp(0)) PointerUp(kMousePointer, mouse);
 }
 
-void UiSystem::Navigate() {
+void UiSystem::NavigateSelection() {
   if (!input_ || !sendNavigationEvents) return;
   const float horizontal = horizontal_ ? input_->GetAxisRaw(horizontal_) : 0.0f;
   const float vertical = vertical_ ? input_->GetAxisRaw(vertical_) : 0.0f;
@@ -377,7 +377,7 @@ void UiSystem::RebuildDrawList() {
 void UiSystem::BeginFrame(Engine&) {
   overlay_.clear();
   ProcessInput();
-  Navigate();
+  NavigateSelection();
 }
 
 void UiSystem::Paint(Engine&) { RebuildDrawList(); }

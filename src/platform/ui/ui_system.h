@@ -132,7 +132,7 @@ class UiSystem final : public EngineSystem {
                      std::vector<Element>& out) const;
   bool Hits(const Element& element, glm::vec2 position) const;
   void ProcessInput();
-  void Navigate();
+  void NavigateSelection();  ///< Game-pad moves and submit on the selected widget.
 
   Engine& engine_;
   input::Input* input_;
