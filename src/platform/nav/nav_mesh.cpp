@@ -150,12 +150,17 @@ bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile,
         std::uint64_t(pd.triBase) + pd.triCount > std::uint64_t(h.detailTriCount)) {
       return Fail(error, "detail mesh out of range"), false;
     }
+    // Detour's nearest-point search walks the detail edges marked as the polygon's boundary and
+    // reads through null when there is none, so a polygon needs triangles and a boundary edge.
+    bool boundary = false;
     for (unsigned t = 0; t < pd.triCount; ++t) {
       const unsigned char* tri = tris + 4 * (std::size_t(pd.triBase) + t);
       for (int k = 0; k < 3; ++k) {
         if (tri[k] >= poly.vertCount + pd.vertCount) return Fail(error, "detail triangle out of range"), false;
+        boundary = boundary || (((tri[3] >> (k * 2)) & 0x3) & DT_DETAIL_EDGE_BOUNDARY) != 0;
       }
     }
+    if (!boundary) return Fail(error, "polygon detail mesh without a boundary edge"), false;
   }
   for (const dtBVNode& node : nodes) {
     if (node.i >= h.polyCount || node.i < -h.bvNodeCount) return Fail(error, "bounding tree out of range"), false;
