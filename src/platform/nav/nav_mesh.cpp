@@ -141,6 +141,9 @@ bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile,
         if (dir != 0xff && dir > 7) return Fail(error, "polygon portal side out of range"), false;
       } else if (nei != 0 && nei - 1 >= h.polyCount) {
         return Fail(error, "polygon neighbour out of range"), false;
+      } else if (nei != 0 && nei - 1 == i) {
+        // A ray along the mesh would walk through that side into the same polygon for ever.
+        return Fail(error, "polygon is its own neighbour"), false;
       }
     }
     if (!ground) continue;
