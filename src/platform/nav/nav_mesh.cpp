@@ -11,6 +11,7 @@
 #include <array>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace sr {
@@ -173,6 +174,10 @@ bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile,
   }
   return true;
 }
+
+// Tile sides (world units) a mesh may have: far below what the builder makes, far above.
+constexpr float kMinTileSize = 0.5f;
+constexpr float kMaxTileSize = 10000.0f;
 
 struct FileHeader {
   std::uint32_t magic = kBytesMagic;
@@ -371,7 +376,10 @@ std::unique_ptr<NavMesh> NavMesh::FromBytes(std::span<const std::byte> bytes, st
   }
   if (header.maxTiles < 1 || header.maxTiles > (1 << 16) || header.maxPolys < 1 ||
       header.tileCount > static_cast<std::uint32_t>(header.maxTiles) ||
-      !(header.tileWidth > 0.0f) || !(header.tileHeight > 0.0f)) {
+      !(header.tileWidth >= kMinTileSize && header.tileWidth <= kMaxTileSize) ||
+      !(header.tileHeight >= kMinTileSize && header.tileHeight <= kMaxTileSize) ||
+      !std::isfinite(header.origin[0]) || !std::isfinite(header.origin[1]) || !std::isfinite(header.origin[2])) {
+    // A query visits every tile its box overlaps: a tiny tile would make one query endless.
     return Fail(error, "mesh parameters out of range"), nullptr;
   }
 
