@@ -4,14 +4,18 @@
 #include "platform/engine/resources.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace sr {
 
 TextureCache::TextureCache(std::filesystem::path folder) : folder_(std::move(folder)) {
   PngImage white;
-  white.width = white.height = 1;
-  white.rgba = {255, 255, 255, 255};
-  white_ = Upload(white, false);
+  // Mipmapped and a power of two like the material textures: a software driver builds a
+  // shader variant for each kind of texture it samples.
+  white.width = white.height = 2;
+  white.rgba.assign(2 * 2 * 4, 255);
+  white_ = Upload(white, true);
 }
 
 TextureCache::~TextureCache() {
@@ -36,7 +40,32 @@ GLuint TextureCache::Upload(const PngImage& image, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Halved on the CPU: glGenerateMipmap costs a software driver a shader compile at start.
+    std::vector<std::uint8_t> level = std::move(flipped);
+    int width = image.width;
+    int height = image.height;
+    for (GLint index = 1; width > 1 || height > 1; ++index) {
+      const int w = std::max(width / 2, 1);
+      const int h = std::max(height / 2, 1);
+      std::vector<std::uint8_t> next(static_cast<std::size_t>(w) * h * 4);
+      for (int y = 0; y < h; ++y) {
+        const int y0 = std::min(y * 2, height - 1);
+        const int y1 = std::min(y * 2 + 1, height - 1);
+        for (int x = 0; x < w; ++x) {
+          const int x0 = std::min(x * 2, width - 1);
+          const int x1 = std::min(x * 2 + 1, width - 1);
+          for (int c = 0; c < 4; ++c) {
+            auto at = [&](int px, int py) { return level[(static_cast<std::size_t>(py) * width + px) * 4 + c]; };
+            const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+            next[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+          }
+        }
+      }
+      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+      level = std::move(next);
+      width = w;
+      height = h;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

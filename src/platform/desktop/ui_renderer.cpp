@@ -36,6 +36,7 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 UiRenderer::UiRenderer(TextureCache& textures, TextRenderer& text) : textures_(textures), text_(text) {}
 
 UiRenderer::~UiRenderer() {
+  if (white_) glDeleteTextures(1, &white_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -56,6 +57,14 @@ bool UiRenderer::Init(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
+  // Sampled like the text images (clamped, one level, not a power of two in size): a software
+  // driver builds a shader variant for each kind of texture it samples.
+  PngImage white;
+  white.width = white.height = 3;
+  white.rgba.assign(3 * 3 * 4, 255);
+  white_ = TextureCache::Upload(white, false);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
 }
 
@@ -161,7 +170,7 @@ void UiRenderer::Draw(const ui::DrawList& list, glm::ivec2 screen) {
       AddRect(PlaceText(command, image.size), {{0.0f, 0.0f}, {1.0f, 1.0f}}, command.color, image.texture);
       continue;
     }
-    const GLuint texture = textures_.Get(command.texture);
+    const GLuint texture = command.texture.empty() ? white_ : textures_.Get(command.texture);
     if (command.filled) {
       AddFilled(command, texture);
     } else {

@@ -51,6 +51,7 @@ class UiRenderer {
   GLint screenUniform_ = -1;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
+  GLuint white_ = 0;  ///< Untextured shapes.
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
 };
