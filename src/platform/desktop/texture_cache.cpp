@@ -25,6 +25,27 @@ TextureCache::~TextureCache() {
   glDeleteTextures(1, &white_);
 }
 
+std::vector<std::uint8_t> HalveRgba(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  const int w = std::max(width / 2, 1);
+  const int h = std::max(height / 2, 1);
+  std::vector<std::uint8_t> next(static_cast<std::size_t>(w) * h * 4);
+  auto at = [&](int px, int py, int c) { return rgba[(static_cast<std::size_t>(py) * width + px) * 4 + c]; };
+  for (int y = 0; y < h; ++y) {
+    // A side of 1 pairs each pixel with itself; an odd longer side drops its last row or column.
+    const int y0 = std::min(y * 2, height - 1);
+    const int y1 = std::min(y * 2 + 1, height - 1);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::min(x * 2, width - 1);
+      const int x1 = std::min(x * 2 + 1, width - 1);
+      for (int c = 0; c < 4; ++c) {
+        const int sum = at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
+        next[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return next;
+}
+
 GLuint TextureCache::Upload(const PngImage& image, bool mipmaps) {
   std::vector<std::uint8_t> flipped(image.rgba.size());
   const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
@@ -45,26 +66,10 @@ GLuint TextureCache::Upload(const PngImage& image, bool mipmaps) {
     int width = image.width;
     int height = image.height;
     for (GLint index = 1; width > 1 || height > 1; ++index) {
-      const int w = std::max(width / 2, 1);
-      const int h = std::max(height / 2, 1);
-      std::vector<std::uint8_t> next(static_cast<std::size_t>(w) * h * 4);
-      for (int y = 0; y < h; ++y) {
-        const int y0 = std::min(y * 2, height - 1);
-        const int y1 = std::min(y * 2 + 1, height - 1);
-        for (int x = 0; x < w; ++x) {
-          const int x0 = std::min(x * 2, width - 1);
-          const int x1 = std::min(x * 2 + 1, width - 1);
-          for (int c = 0; c < 4; ++c) {
-            auto at = [&](int px, int py) { return level[(static_cast<std::size_t>(py) * width + px) * 4 + c]; };
-            const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-            next[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
-          }
-        }
-      }
-      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-      level = std::move(next);
-      width = w;
-      height = h;
+      level = HalveRgba(level, width, height);
+      width = std::max(width / 2, 1);
+      height = std::max(height / 2, 1);
+      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   } else {

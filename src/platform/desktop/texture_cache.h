@@ -13,8 +13,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sr {
+
+// The next mip level of an RGBA image: each pixel the rounded mean of a 2 × 2 block, sides
+// halved (at least 1). Made on the CPU because glGenerateMipmap costs a software driver a
+// shader compile at start.
+std::vector<std::uint8_t> HalveRgba(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 class TextureCache {
  public:
