@@ -24,36 +24,48 @@ namespace {
 
 using namespace sr;
 
-void BM_PlayerFrameInTheRange(benchmark::State& state) {
-  const std::filesystem::path data = std::filesystem::path(STORMREACH_SOURCE_DIR) / "data";
-  Engine engine(EngineOptions{data});
-  auto& inputs = engine.AddSystem<input::InputSystem>(input::LoadInputMap(data / "input.yaml").map);
+// The range loaded headless with scripted input, the player walking in a slow circle and
+// firing (spares topped up so the weapon never runs dry) after 32 settling frames.
+struct Range {
+  std::filesystem::path data = std::filesystem::path(STORMREACH_SOURCE_DIR) / "data";
+  Engine engine{EngineOptions{data}};
+  input::InputSystem& inputs = engine.AddSystem<input::InputSystem>(input::LoadInputMap(data / "input.yaml").map);
   input::ScriptedInputSource script;
-  inputs.input().AddSource(script);
-  engine.AddSystem<PhysicsSystem>();
-  if (!engine.scenes().LoadSceneNow("Range")) {
+  GameObject* player = nullptr;
+
+  bool Load() {
+    inputs.input().AddSource(script);
+    engine.AddSystem<PhysicsSystem>();
+    if (!engine.scenes().LoadSceneNow("Range")) return false;
+    player = engine.FindWithTag("Player");
+    engine.RunFrames(30);
+    script.Next().SetAxis("Vertical", 1).SetAxis("Mouse X", 0.3f).ButtonDown("Fire1");
+    engine.RunFrames(2);
+    player->GetComponent<fps::PlayerInventory>()->GiveUnits("PistolRound", 1000000);
+    return true;
+  }
+};
+
+void BM_PlayerFrameInTheRange(benchmark::State& state) {
+  Range range;
+  if (!range.Load()) {
     state.SkipWithError("the range did not load");
     return;
   }
-  GameObject* player = engine.FindWithTag("Player");
+  Engine& engine = range.engine;
+  GameObject* player = range.player;
   auto* hub = player->GetComponent<fps::PlayerEventHub>();
   auto* input = player->GetComponent<fps::PlayerInput>();
   auto* controller = player->GetComponent<fps::FirstPersonController>();
   auto* camera = player->GetComponentInChildren<fps::PlayerCamera>();
   auto* shooter = player->GetComponent<fps::Shooter>();
   auto* interaction = player->GetComponent<fps::InteractionSystem>();
-  auto* inventory = player->GetComponent<fps::PlayerInventory>();
-  engine.RunFrames(30);
-  // Walk in a slow circle, firing all the while (spares topped up so the weapon never runs dry).
-  script.Next().SetAxis("Vertical", 1).SetAxis("Mouse X", 0.3f).ButtonDown("Fire1");
-  engine.RunFrames(2);
-  inventory->GiveUnits("PistolRound", 1000000);
   Time& clock = engine.time();
   for (auto _ : state) {
     // Game time moves on as in a 60 Hz frame, so the rate of fire lets shots through.
     clock.deltaTime = clock.unscaledDeltaTime = 1.0f / 60.0f;
     clock.time += clock.deltaTime;
-    inputs.BeginFrame(engine);
+    range.inputs.BeginFrame(engine);
     input->Update();
     hub->Update();
     controller->Update();
@@ -67,21 +79,12 @@ BENCHMARK(BM_PlayerFrameInTheRange)->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame of the range with the same player, for scale.
 void BM_WholeRangeFrame(benchmark::State& state) {
-  const std::filesystem::path data = std::filesystem::path(STORMREACH_SOURCE_DIR) / "data";
-  Engine engine(EngineOptions{data});
-  auto& inputs = engine.AddSystem<input::InputSystem>(input::LoadInputMap(data / "input.yaml").map);
-  input::ScriptedInputSource script;
-  inputs.input().AddSource(script);
-  engine.AddSystem<PhysicsSystem>();
-  if (!engine.scenes().LoadSceneNow("Range")) {
+  Range range;
+  if (!range.Load()) {
     state.SkipWithError("the range did not load");
     return;
   }
-  engine.RunFrames(30);
-  script.Next().SetAxis("Vertical", 1).SetAxis("Mouse X", 0.3f).ButtonDown("Fire1");
-  engine.RunFrames(2);
-  engine.FindWithTag("Player")->GetComponent<fps::PlayerInventory>()->GiveUnits("PistolRound", 1000000);
-  for (auto _ : state) engine.Frame(1.0f / 60.0f);
+  for (auto _ : state) range.engine.Frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_WholeRangeFrame)->Unit(benchmark::kMicrosecond);
 
