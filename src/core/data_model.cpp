@@ -27,8 +27,8 @@ SR_RECORD(Level) {
   type.Field("levelname", &Level::levelname);
   type.Field("group", &Level::group);
   type.Field("status", &Level::status);
-  type.Field("sceneIdx", &Level::sceneIdx);
-  type.Field("levelIcon", &Level::levelIcon);
+  type.Field("sceneIdx", &Level::sceneIdx).AtLeast(0);  // check-data holds it to the build list
+  type.Field("levelIcon", &Level::levelIcon).NamesTexture();
   type.Field("levelReward", &Level::levelReward);
 }
 
@@ -50,7 +50,7 @@ SR_RECORD(Weapon) {
   type.Field("accuracy", &Weapon::accuracy);
   type.Field("damage", &Weapon::damage);
   type.Field("recoil", &Weapon::recoil);
-  type.Field("price", &Weapon::price);
+  type.Field("price", &Weapon::price).AtLeast(0);
 }
 
 SR_ASSET(WeaponsInventory) { type.Field("weaponsData", &WeaponsInventory::weaponsData); }

@@ -48,14 +48,15 @@ SR_COMPONENT(AudioSource, Component) { AudioSource::Declare(type); }
 
 void AudioSource::Declare(TypeBuilder<AudioSource>& type) {
   type.Field("clip", &AudioSource::clip_)
-      .Field("volume", &AudioSource::volume_)
-      .Field("pitch", &AudioSource::pitch_)
+      // Clamped on wake, like values set by code; check-data reports values outside.
+      .Field("volume", &AudioSource::volume_).Range(0, 1).Lenient()
+      .Field("pitch", &AudioSource::pitch_).Range(-3, 3).Lenient()
       .Field("loop", &AudioSource::loop_)
       .Field("playOnAwake", &AudioSource::playOnAwake_)
-      .Field("spatialBlend", &AudioSource::spatialBlend_)
-      .Field("panStereo", &AudioSource::panStereo_)
-      .Field("minDistance", &AudioSource::minDistance_)
-      .Field("maxDistance", &AudioSource::maxDistance_)
+      .Field("spatialBlend", &AudioSource::spatialBlend_).Range(0, 1).Lenient()
+      .Field("panStereo", &AudioSource::panStereo_).Range(-1, 1).Lenient()
+      .Field("minDistance", &AudioSource::minDistance_).AtLeast(0)
+      .Field("maxDistance", &AudioSource::maxDistance_).AtLeast(0)
       .Field("mute", &AudioSource::mute_)
       .Operation("Play", &AudioSource::Play)
       .Operation("PlayDelayed", &AudioSource::PlayDelayed)

@@ -2,6 +2,9 @@
 
 #include <yaml.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -76,6 +79,7 @@ bool ParseFloat(std::string_view text, T& out) {
 }  // namespace
 
 DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) {
+  using Data = DataNode::Data;
   auto document = std::make_shared<DataNode::Document>();
   auto& nodes = document->nodes;
   yaml_parser_t parser;
@@ -83,16 +87,27 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
   yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 
   std::vector<std::uint32_t> open;  // collections being filled
-  std::map<std::string, std::uint32_t> anchors;
+  std::map<std::string, std::uint32_t, std::less<>> anchors;
   std::int64_t root = -1;
   bool failed = false;
   bool finished = false;
   int documents = 0;
 
+  auto fail = [&](std::string message, const yaml_mark_t& mark) {
+    failed = true;
+    if (error) {
+      error->message = std::move(message);
+      error->mark = {static_cast<int>(mark.line), static_cast<int>(mark.column)};
+    }
+  };
   auto add = [&](DataNode::Kind kind, const yaml_mark_t& mark) -> std::uint32_t {
-    nodes.push_back({kind, {static_cast<int>(mark.line), static_cast<int>(mark.column)}, {}, {}});
+    Data data;
+    data.kind = kind;
+    data.mark = {static_cast<int>(mark.line), static_cast<int>(mark.column)};
+    nodes.push_back(std::move(data));
     return static_cast<std::uint32_t>(nodes.size() - 1);
   };
+  // Adds a finished node (or an alias of one) to the collection being filled.
   auto attach = [&](std::uint32_t index) {
     if (open.empty()) {
       if (root < 0) root = index;
@@ -100,19 +115,45 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
       nodes[open.back()].children.push_back(index);
     }
   };
+  // Checks the limits as a finished node (or an alias of one) lands at the current depth.
+  auto within = [&](std::uint32_t index, const yaml_mark_t& mark) {
+    const Data& data = nodes[index];
+    if (open.size() + data.height > static_cast<std::size_t>(DataNode::kMaxDepth)) {
+      fail(fmt::format("nested deeper than {} levels", DataNode::kMaxDepth), mark);
+    } else if (data.expandedNodes > DataNode::kMaxExpandedNodes) {
+      fail(fmt::format("expands to more than {} nodes (aliases counted in full)", DataNode::kMaxExpandedNodes), mark);
+    } else if (data.expandedBytes > DataNode::kMaxExpandedBytes) {
+      fail(fmt::format("expands to more than {} MiB of text (aliases counted in full)",
+                       DataNode::kMaxExpandedBytes >> 20),
+           mark);
+    }
+    return !failed;
+  };
   auto remember = [&](const yaml_char_t* anchor, std::uint32_t index) {
     if (anchor) anchors[reinterpret_cast<const char*>(anchor)] = index;
+  };
+  auto close = [&](const yaml_mark_t& mark) {
+    const std::uint32_t index = open.back();
+    open.pop_back();
+    Data& data = nodes[index];
+    std::uint32_t height = 0;
+    for (std::uint32_t child : data.children) {
+      const Data& c = nodes[child];
+      height = std::max(height, c.height);
+      data.expandedNodes += c.expandedNodes;
+      data.expandedBytes += c.expandedBytes;
+    }
+    data.height = height + 1;
+    data.complete = true;
+    if (within(index, mark)) attach(index);
   };
 
   while (!finished && !failed) {
     yaml_event_t event;
     if (!yaml_parser_parse(&parser, &event)) {
-      failed = true;
-      if (error) {
-        error->message = parser.problem ? parser.problem : "malformed YAML";
-        if (parser.context) error->message = std::string(parser.context) + ": " + error->message;
-        error->mark = {static_cast<int>(parser.problem_mark.line), static_cast<int>(parser.problem_mark.column)};
-      }
+      std::string message = parser.problem ? parser.problem : "unreadable";
+      if (parser.context) message = std::string(parser.context) + ": " + message;
+      fail("malformed YAML: " + message, parser.problem_mark);
       break;
     }
     switch (event.type) {
@@ -123,21 +164,27 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
         const bool plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         const auto kind = plain && IsNullText(value) ? DataNode::Kind::Null : DataNode::Kind::Scalar;
         const std::uint32_t index = add(kind, event.start_mark);
-        if (kind == DataNode::Kind::Scalar) nodes[index].scalar = std::move(value);
+        Data& data = nodes[index];
+        data.expandedBytes = value.size();
+        data.complete = true;
+        if (kind == DataNode::Kind::Scalar) data.scalar = std::move(value);
         remember(event.data.scalar.anchor, index);
-        attach(index);
+        if (within(index, event.start_mark)) attach(index);
         break;
       }
       case YAML_SEQUENCE_START_EVENT:
       case YAML_MAPPING_START_EVENT: {
+        if (open.size() + 1 > static_cast<std::size_t>(DataNode::kMaxDepth)) {
+          fail(fmt::format("nested deeper than {} levels", DataNode::kMaxDepth), event.start_mark);
+          break;
+        }
         const bool map = event.type == YAML_MAPPING_START_EVENT;
         const std::uint32_t index = add(map ? DataNode::Kind::Map : DataNode::Kind::Sequence, event.start_mark);
         remember(map ? event.data.mapping_start.anchor : event.data.sequence_start.anchor, index);
-        attach(index);
         open.push_back(index);
         break;
       }
-      case YAML_SEQUENCE_END_EVENT: open.pop_back(); break;
+      case YAML_SEQUENCE_END_EVENT: close(event.start_mark); break;
       case YAML_MAPPING_END_EVENT: {
         // A key given twice would let one entry silently overrule another: refuse it.
         const auto& children = nodes[open.back()].children;
@@ -147,23 +194,24 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
           if (key.kind != DataNode::Kind::Scalar || keys.insert(key.scalar).second) continue;
           failed = true;
           if (error) {
-            error->message = "duplicate key '" + key.scalar + "'";
+            error->message = "malformed YAML: duplicate key '" + key.scalar + "'";
             error->mark = key.mark;
           }
         }
-        open.pop_back();
+        if (!failed) close(event.start_mark);
         break;
       }
       case YAML_ALIAS_EVENT: {
-        auto it = anchors.find(reinterpret_cast<const char*>(event.data.alias.anchor));
+        const std::string_view name(reinterpret_cast<const char*>(event.data.alias.anchor));
+        auto it = anchors.find(name);
         if (it == anchors.end()) {
-          failed = true;
-          if (error) {
-            error->message = "unknown alias";
-            error->mark = {static_cast<int>(event.start_mark.line), static_cast<int>(event.start_mark.column)};
-          }
-        } else {
+          fail(fmt::format("unknown alias '*{}'", name), event.start_mark);
+        } else if (!nodes[it->second].complete) {
+          // The tree shares an aliased node; one inside itself would make it endless.
+          fail(fmt::format("alias '*{}' is inside the node it names (a cycle)", name), event.start_mark);
+        } else if (within(it->second, event.start_mark)) {
           attach(it->second);
+          // The collection holding it grows by the whole aliased tree.
         }
         break;
       }
@@ -177,7 +225,11 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
   if (failed) return {};
   if (root < 0) {
     // An empty text is a null document.
-    nodes.push_back({DataNode::Kind::Null, {0, 0}, {}, {}});
+    Data data;
+    data.kind = DataNode::Kind::Null;
+    data.mark = {0, 0};
+    data.complete = true;
+    nodes.push_back(std::move(data));
     root = static_cast<std::int64_t>(nodes.size() - 1);
   }
   return DataNode(std::move(document), static_cast<std::uint32_t>(root));

@@ -27,7 +27,14 @@ class DataNode {
 
   DataNode() = default;
 
-  // The first document of `text`; on malformed text an undefined node and the error.
+  // Limits on what a document may hold, checked while it is parsed so that nothing reading it
+  // later can recurse too deep or expand aliases without end.
+  static constexpr int kMaxDepth = 640;                          ///< Nested lists and maps.
+  static constexpr std::uint64_t kMaxExpandedNodes = 2'000'000;  ///< Nodes, each alias counted in full.
+  static constexpr std::uint64_t kMaxExpandedBytes = 64u << 20;  ///< Scalar text, each alias counted in full.
+
+  // The first document of `text`; on malformed text (or text beyond the limits above) an
+  // undefined node and the error.
   static DataNode Parse(std::string_view text, ParseError* error);
 
   Kind kind() const { return data() ? data()->kind : Kind::Undefined; }
@@ -37,6 +44,9 @@ class DataNode {
   bool IsScalar() const { return kind() == Kind::Scalar; }
   bool IsSequence() const { return kind() == Kind::Sequence; }
   bool IsMap() const { return kind() == Kind::Map; }
+
+  // Levels of lists and maps at and below this node: 1 for a scalar, null or empty collection.
+  int height() const { return data() ? static_cast<int>(data()->height) : 0; }
 
   // The text of a scalar (empty for anything else).
   const std::string& Scalar() const;
@@ -79,7 +89,11 @@ class DataNode {
  private:
   struct Data {
     Kind kind = Kind::Undefined;
+    bool complete = false;  ///< Its end has been read (an alias may name it from then on).
+    std::uint32_t height = 1;
     Mark mark;
+    std::uint64_t expandedNodes = 1;  ///< This node and all below it, aliases expanded.
+    std::uint64_t expandedBytes = 0;
     std::string scalar;
     std::vector<std::uint32_t> children;  ///< List elements, or key, value, key, value ...
   };

@@ -9,8 +9,8 @@
 namespace sr {
 namespace {
 
-std::map<std::type_index, std::vector<std::pair<std::string, int>>>& EnumTable() {
-  static std::map<std::type_index, std::vector<std::pair<std::string, int>>> table;
+std::map<std::type_index, EnumNames::Table>& EnumTable() {
+  static std::map<std::type_index, EnumNames::Table> table;
   return table;
 }
 
@@ -27,13 +27,93 @@ std::any ReadArgument(const DataNode& node) {
   return node.Scalar();
 }
 
-void EnumNames::Register(std::type_index type, std::vector<std::pair<std::string, int>> names) {
-  EnumTable()[type] = std::move(names);
+void EnumNames::Register(std::type_index type, std::string typeName, std::vector<std::pair<std::string, int>> names,
+                         bool flags) {
+  EnumTable()[type] = {std::move(typeName), std::move(names), flags};
 }
 
-const std::vector<std::pair<std::string, int>>* EnumNames::Find(std::type_index type) {
+const EnumNames::Table* EnumNames::Find(std::type_index type) {
   auto it = EnumTable().find(type);
   return it == EnumTable().end() ? nullptr : &it->second;
+}
+
+const int* EnumNames::Table::Find(std::string_view name) const {
+  for (const auto& entry : names) {
+    if (entry.first == name) return &entry.second;
+  }
+  return nullptr;
+}
+
+bool EnumNames::Table::Admits(long long number) const {
+  if (flags) {
+    long long all = 0;
+    for (const auto& entry : names) all |= entry.second;
+    return number >= 0 && (number & ~all) == 0;
+  }
+  for (const auto& entry : names) {
+    if (entry.second == number) return true;
+  }
+  return false;
+}
+
+std::string EnumNames::Table::Expected() const {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += fmt::format("{} ({})", names[i].first, names[i].second);
+  }
+  return text;
+}
+
+bool ReadEnumValue(const DataNode& node, std::type_index type, int& value, LoadContext& context) {
+  const EnumNames::Table* table = EnumNames::Find(type);
+  if (!node.IsScalar()) {
+    context.Error(node, table ? fmt::format("expected one of {}", table->Expected()) : "expected a name or a number");
+    return false;
+  }
+  if (!table) {
+    // An enumeration without names: no number can be checked, so none is taken.
+    context.Error(node, "this field's values have no names registered, so data cannot set it");
+    return false;
+  }
+  if (const int* named = table->Find(node.Scalar())) {
+    value = *named;
+    return true;
+  }
+  int number = 0;
+  if (node.As(number)) {
+    if (table->Admits(number)) {
+      value = number;
+      return true;
+    }
+    context.Error(node, table->flags ? fmt::format("{} is not a combination of the flags of {}: {}", number,
+                                                   table->typeName, table->Expected())
+                                     : fmt::format("{} is not a value of {}: expected {}", number, table->typeName,
+                                                   table->Expected()));
+    return false;
+  }
+  context.Error(node, fmt::format("unknown value '{}' of {}: expected {}", node.Scalar(), table->typeName,
+                                  table->Expected()));
+  return false;
+}
+
+bool FieldLimits::Admits(double value) const {
+  if (hasMin && (minExclusive ? !(value > min) : !(value >= min))) return false;
+  if (hasMax && !(value <= max)) return false;
+  return true;
+}
+
+std::string FieldLimits::Describe() const {
+  if (hasMin && hasMax) {
+    return minExclusive ? fmt::format("above {} and at most {}", min, max) : fmt::format("between {} and {}", min, max);
+  }
+  if (hasMin) return minExclusive ? fmt::format("above {}", min) : fmt::format("{} or more", min);
+  if (hasMax) return fmt::format("{} or less", max);
+  return "any number";
+}
+
+void ReportOutOfLimits(std::string_view shown, const DataNode& at, LoadContext& context, const FieldLimits& limits) {
+  if (!limits.lenient || context.checkingData) context.Error(at, fmt::format("must be {}, got {}", limits.Describe(), shown));
 }
 
 void FieldCodec<glm::quat>::Read(const DataNode& node, glm::quat& value, LoadContext& context) {
@@ -119,17 +199,26 @@ void ReadObjectReference(const DataNode& node, LoadContext& context, std::functi
 }
 
 void ReadRecordFields(const FieldList& type, void* target, const DataNode& node, LoadContext& context,
-                      std::string_view typeName) {
+                      std::string_view typeName, const std::function<bool(const DataEntry&)>& ownKey) {
   for (const auto& entry : node) {
-    const std::string key = entry.first.Scalar();
+    const std::string& key = entry.first.Scalar();
     if (key == "type") continue;
+    if (ownKey && ownKey(entry)) continue;
     const FieldInfo* info = type.FindField(key);
     if (!info) {
       context.Error(entry.first, fmt::format("unknown field '{}' of {}", key, typeName));
       continue;
     }
     LoadContext::FieldScope scope(context, key);
-    info->read(target, entry.second, context);
+    if (entry.second.height() > kMaxValueDepth) {
+      // Field codecs recurse into lists and records: refuse what could run the stack out.
+      context.Error(entry.second, fmt::format("a value nested deeper than {} levels", kMaxValueDepth));
+      continue;
+    }
+    info->read(target, entry.second, context, *info);
+  }
+  for (const FieldList* list = &type; list; list = list->base()) {
+    for (const FieldList::Rule& rule : list->rules()) rule(target, node, context);
   }
 }
 

@@ -34,18 +34,35 @@
 namespace sr {
 
 // Names of an enumeration's values, for data. Register with SR_ENUM beside the enum.
+// Data gives a value by name or by number; a number must be one of the named values (for a set
+// of flags, any combination of them).
 class EnumNames {
  public:
-  static void Register(std::type_index type, std::vector<std::pair<std::string, int>> names);
-  static const std::vector<std::pair<std::string, int>>* Find(std::type_index type);
+  struct Table {
+    std::string typeName;
+    std::vector<std::pair<std::string, int>> names;
+    bool flags = false;
+
+    const int* Find(std::string_view name) const;
+    bool Admits(long long number) const;
+    std::string Expected() const;  ///< "Locked (0), Unlocked (1) or Cleared (2)"
+  };
+  static void Register(std::type_index type, std::string typeName, std::vector<std::pair<std::string, int>> names,
+                       bool flags = false);
+  static const Table* Find(std::type_index type);
 };
 
 template <class T, class = void>
 struct FieldCodec;
 
-// Reads a whole record (its registered fields) from a map node into `target`.
+// The deepest value a field may hold (lists in lists, records in records).
+inline constexpr int kMaxValueDepth = 64;
+
+// Reads a whole record or component (its registered fields) from a map node into `target`. The
+// `type` key is the reader's; `ownKey`, when given, takes the keys it knows (a component's
+// `enabled`) before they are looked up as fields.
 void ReadRecordFields(const FieldList& type, void* target, const DataNode& node, LoadContext& context,
-                      std::string_view typeName);
+                      std::string_view typeName, const std::function<bool(const DataEntry&)>& ownKey = {});
 
 // Creates and reads a record of a registered type (or a subtype named by a `type:` key).
 std::shared_ptr<void> ReadRecord(const RecordType& declared, const DataNode& node, LoadContext& context);
@@ -146,27 +163,14 @@ struct FieldCodec<LayerMask> {
   static void Read(const DataNode& node, LayerMask& value, LoadContext& context);
 };
 
+// Reads an enumeration's value; false (with the error reported) when the node names none.
+bool ReadEnumValue(const DataNode& node, std::type_index type, int& value, LoadContext& context);
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const DataNode& node, E& value, LoadContext& context) {
-    if (!node.IsScalar()) {
-      context.Error(node, "expected a name or a number");
-      return;
-    }
-    if (const auto* names = EnumNames::Find(typeid(E))) {
-      for (const auto& [name, number] : *names) {
-        if (name == node.Scalar()) {
-          value = static_cast<E>(number);
-          return;
-        }
-      }
-    }
     int number = 0;
-    if (node.As(number)) {
-      value = static_cast<E>(number);
-      return;
-    }
-    context.Error(node, fmt::format("unknown value '{}'", node.Scalar()));
+    if (ReadEnumValue(node, typeid(E), number, context)) value = static_cast<E>(number);
   }
 };
 
@@ -260,12 +264,89 @@ struct FieldCodec<std::shared_ptr<T>> {
   }
 };
 
+// Checks a field's numbers against its declared limits; false when one is outside them (each
+// reported, unless the field is lenient and this is not a data check).
+template <class F, class = void>
+struct FieldLimitCheck {
+  static constexpr bool applies = false;
+  static bool Check(const F&, const DataNode&, LoadContext&, const FieldLimits&) { return true; }
+};
+
+void ReportOutOfLimits(std::string_view shown, const DataNode& at, LoadContext& context, const FieldLimits& limits);
+
+template <class N>
+bool CheckNumberLimits(N value, const DataNode& at, LoadContext& context, const FieldLimits& limits) {
+  if (limits.Admits(static_cast<double>(value))) return true;
+  ReportOutOfLimits(fmt::to_string(value), at, context, limits);
+  return false;
+}
+
+template <class F>
+struct FieldLimitCheck<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_v<F, bool>>> {
+  static constexpr bool applies = true;
+  static bool Check(const F& value, const DataNode& node, LoadContext& context, const FieldLimits& limits) {
+    return CheckNumberLimits(value, node, context, limits);
+  }
+};
+
+template <glm::length_t N, glm::qualifier Q>
+struct FieldLimitCheck<glm::vec<N, float, Q>> {
+  static constexpr bool applies = true;
+  static bool Check(const glm::vec<N, float, Q>& value, const DataNode& node, LoadContext& context,
+                    const FieldLimits& limits) {
+    bool ok = true;
+    for (glm::length_t i = 0; i < N; ++i) {
+      ok = CheckNumberLimits(value[i], node[static_cast<std::size_t>(i)], context, limits) && ok;
+    }
+    return ok;
+  }
+};
+
+template <class E>
+struct FieldLimitCheck<std::vector<E>, std::enable_if_t<FieldLimitCheck<E>::applies>> {
+  static constexpr bool applies = true;
+  static bool Check(const std::vector<E>& value, const DataNode& node, LoadContext& context,
+                    const FieldLimits& limits) {
+    bool ok = true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      LoadContext::FieldScope scope(context, fmt::format("[{}]", i));
+      ok = FieldLimitCheck<E>::Check(value[i], node[i], context, limits) && ok;
+    }
+    return ok;
+  }
+};
+
+template <class E>
+struct FieldLimitCheck<std::optional<E>, std::enable_if_t<FieldLimitCheck<E>::applies>> {
+  static constexpr bool applies = true;
+  static bool Check(const std::optional<E>& value, const DataNode& node, LoadContext& context,
+                    const FieldLimits& limits) {
+    return !value || FieldLimitCheck<E>::Check(*value, node, context, limits);
+  }
+};
+
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F T::*member) {
-  list_.fields_.push_back({std::move(name), [member](void* target, const DataNode& node, LoadContext& context) {
-                             FieldCodec<F>::Read(node, static_cast<T*>(target)->*member, context);
-                           }});
+  FieldInfo info;
+  info.name = std::move(name);
+  info.read = [member](void* target, const DataNode& node, LoadContext& context, const FieldInfo& field) {
+    F& value = static_cast<T*>(target)->*member;
+    if constexpr (FieldLimitCheck<F>::applies) {
+      if (field.limits.any()) {
+        F before = value;
+        const std::size_t errors = context.errors().size();
+        FieldCodec<F>::Read(node, value, context);
+        if (context.errors().size() == errors && !FieldLimitCheck<F>::Check(value, node, context, field.limits) &&
+            !field.limits.lenient) {
+          value = std::move(before);
+        }
+        return;
+      }
+    }
+    FieldCodec<F>::Read(node, value, context);
+  };
+  list_.fields_.push_back(std::move(info));
   return *this;
 }
 
@@ -274,6 +355,14 @@ TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F T::*member) {
 // Gives an enumeration's values names for data: SR_ENUM(Status, {"Locked", 0}, {"Unlocked", 1}).
 #define SR_ENUM(Type, ...)                                                                    \
   [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_enum_, Type) = [] {                \
-    ::sr::EnumNames::Register(typeid(Type), {__VA_ARGS__});                                   \
+    ::sr::EnumNames::Register(typeid(Type), #Type, {__VA_ARGS__});                            \
+    return true;                                                                              \
+  }()
+
+// Names the single flags of a set of flags (and any handy combinations); a number may be any
+// combination of them: SR_FLAGS(Constraints, {"None", 0}, {"FreezeX", 1}, {"FreezeY", 2}).
+#define SR_FLAGS(Type, ...)                                                                   \
+  [[maybe_unused]] static const bool SR_REGISTRY_CONCAT(sr_enum_, Type) = [] {                \
+    ::sr::EnumNames::Register(typeid(Type), #Type, {__VA_ARGS__}, true);                      \
     return true;                                                                              \
   }()

@@ -75,6 +75,9 @@ class LoadContext {
   void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
   void RunFixups();
 
+  // Set by check-data: values a component repairs at run time are reported too.
+  bool checkingData = false;
+
   // Templates being instantiated, outermost first, to catch one that includes itself.
   std::vector<std::string> templateStack;
 

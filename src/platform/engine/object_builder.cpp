@@ -29,6 +29,15 @@ std::unique_ptr<GameObject> ObjectBuilder::Build(const DataNode& node) {
     context_.Error(node, "expected an object (a map with a name, components, children)");
     return nullptr;
   }
+  if (depth_ >= kMaxObjectDepth) {
+    context_.Error(node, fmt::format("objects nested deeper than {} levels", kMaxObjectDepth));
+    return nullptr;
+  }
+  struct Nested {
+    int& depth;
+    explicit Nested(int& d) : depth(++d) {}
+    ~Nested() { --depth; }
+  } nested(depth_);
   if (const DataNode name = node["template"]) {
     if (!name.IsScalar()) {
       context_.Error(name, "expected a template name");
@@ -118,26 +127,7 @@ void ObjectBuilder::Fill(GameObject& object, const DataNode& node, bool fromTemp
           auto existing = std::find_if(object.components_.begin(), object.components_.end(),
                                        [&](const auto& c) { return type && c->type() == type; });
           if (existing != object.components_.end()) {
-            GameObject* outerSelf = std::exchange(context_.self, &object);
-            LoadContext::FieldScope scope(context_, type->name);
-            for (const auto& field : component) {
-              const std::string key = field.first.Scalar();
-              if (key == "type") continue;
-              if (key == "enabled") {
-                bool enabled = true;
-                FieldCodec<bool>::Read(field.second, enabled, context_);
-                (*existing)->enabled_ = enabled;
-                continue;
-              }
-              const FieldInfo* info = type->FindField(key);
-              if (!info) {
-                context_.Error(field.first, fmt::format("unknown field '{}' of {}", key, type->name));
-                continue;
-              }
-              LoadContext::FieldScope fieldScope(context_, key);
-              info->read(existing->get(), field.second, context_);
-            }
-            context_.self = outerSelf;
+            ReadComponentFields(**existing, *type, component);
             continue;
           }
         }
@@ -185,25 +175,20 @@ void ObjectBuilder::ReadComponent(GameObject& object, const DataNode& node) {
   component->type_ = type;
   object.components_.push_back(std::move(created));
 
-  GameObject* outerSelf = std::exchange(context_.self, &object);
-  LoadContext::FieldScope scope(context_, typeName);
-  for (const auto& field : node) {
-    const std::string key = field.first.Scalar();
-    if (key == "type") continue;
-    if (key == "enabled") {
-      bool enabled = true;
-      FieldCodec<bool>::Read(field.second, enabled, context_);
-      component->enabled_ = enabled;
-      continue;
-    }
-    const FieldInfo* info = type->FindField(key);
-    if (!info) {
-      context_.Error(field.first, fmt::format("unknown field '{}' of {}", key, typeName));
-      continue;
-    }
-    LoadContext::FieldScope fieldScope(context_, key);
-    info->read(component, field.second, context_);
-  }
+  ReadComponentFields(*component, *type, node);
+}
+
+void ObjectBuilder::ReadComponentFields(Component& component, const ComponentType& type, const DataNode& node) {
+  GameObject* outerSelf = std::exchange(context_.self, component.owner_);
+  LoadContext::FieldScope scope(context_, type.name);
+  ReadRecordFields(type, &component, node, context_, type.name, [&](const DataEntry& entry) {
+    if (entry.first.Scalar() != "enabled") return false;
+    bool enabled = true;
+    LoadContext::FieldScope field(context_, "enabled");
+    FieldCodec<bool>::Read(entry.second, enabled, context_);
+    component.enabled_ = enabled;
+    return true;
+  });
   context_.self = outerSelf;
 }
 

@@ -25,11 +25,16 @@
 
 namespace sr {
 
+class Component;
+class ComponentType;
 class Engine;
 class GameObject;
 
 class ObjectBuilder {
  public:
+  // The deepest tree of objects data may describe (templates included).
+  static constexpr int kMaxObjectDepth = 256;
+
   ObjectBuilder(Engine& engine, LoadContext& context) : engine_(engine), context_(context) {}
 
   // One object (and its children) from a map node; null when the node is not an object.
@@ -40,9 +45,11 @@ class ObjectBuilder {
  private:
   void Fill(GameObject& object, const DataNode& node, bool fromTemplate);
   void ReadComponent(GameObject& object, const DataNode& node);
+  void ReadComponentFields(Component& component, const ComponentType& type, const DataNode& node);
 
   Engine& engine_;
   LoadContext& context_;
+  int depth_ = 0;  ///< Objects being built, outermost first.
 };
 
 // Makes a built tree live: marks it, runs Awake and OnEnable in tree order.

@@ -17,6 +17,7 @@
 #include "platform/engine/data_node.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,10 +30,33 @@ namespace sr {
 
 class LoadContext;
 
+// The values a numeric field admits, declared beside the field: `.AtLeast(0)`, `.Above(0)`,
+// `.Range(1, 179)`. They bound every number of the field (each element of a list, each axis of
+// a vector). A value outside them is a data error naming file, line and field, and the field
+// keeps its default; a lenient field (one its component repairs at run time, with a logged
+// error) loads and is reported by check-data only.
+struct FieldLimits {
+  double min = 0;
+  double max = 0;
+  bool hasMin = false;
+  bool hasMax = false;
+  bool minExclusive = false;  ///< The value must lie above `min`, not at it.
+  bool lenient = false;
+
+  bool any() const { return hasMin || hasMax; }
+  bool Admits(double value) const;
+  std::string Describe() const;  ///< "0 or more", "above 0", "between 1 and 179"
+};
+
+// What a text field names, so check-data can make sure it exists.
+enum class FieldNames : std::uint8_t { Nothing, Texture };
+
 struct FieldInfo {
   std::string name;
   // Reads the node into the field of the instance at `target`; reports errors to the context.
-  std::function<void(void* target, const DataNode& node, LoadContext& context)> read;
+  std::function<void(void* target, const DataNode& node, LoadContext& context, const FieldInfo& info)> read;
+  FieldLimits limits;
+  FieldNames names = FieldNames::Nothing;
 };
 
 struct OperationInfo {
@@ -53,7 +77,11 @@ std::any ConvertArgument(const std::any& argument, std::type_index to);
 // Fields shared by component, record and asset types.
 class FieldList {
  public:
+  // A rule over several fields, run once they are read; reports to the context.
+  using Rule = std::function<void(const void* target, const DataNode& node, LoadContext& context)>;
+
   const std::vector<FieldInfo>& fields() const { return fields_; }
+  const std::vector<Rule>& rules() const { return rules_; }
   const FieldInfo* FindField(std::string_view name) const;
   void SetBase(const FieldList* base) { base_ = base; }
   const FieldList* base() const { return base_; }
@@ -61,6 +89,7 @@ class FieldList {
  protected:
   template <class T> friend class TypeBuilder;
   std::vector<FieldInfo> fields_;
+  std::vector<Rule> rules_;
   const FieldList* base_ = nullptr;
 };
 
@@ -106,6 +135,29 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& Field(std::string name, F T::*member);
 
+  // Limits of the field declared last.
+  TypeBuilder& AtLeast(double min) { return Limit([&](FieldLimits& l) { l.min = min, l.hasMin = true; }); }
+  TypeBuilder& Above(double min) {
+    return Limit([&](FieldLimits& l) { l.min = min, l.hasMin = true, l.minExclusive = true; });
+  }
+  TypeBuilder& AtMost(double max) { return Limit([&](FieldLimits& l) { l.max = max, l.hasMax = true; }); }
+  TypeBuilder& Range(double min, double max) { return AtLeast(min).AtMost(max); }
+  // The component repairs out-of-range values at run time: they load, and check-data reports them.
+  TypeBuilder& Lenient() { return Limit([](FieldLimits& l) { l.lenient = true; }); }
+  // A rule over the fields once they are read: `check(const T&, const DataNode& node, LoadContext&)`.
+  template <class F>
+  TypeBuilder& Rule(F check) {
+    list_.rules_.push_back([check](const void* target, const DataNode& node, LoadContext& context) {
+      check(*static_cast<const T*>(target), node, context);
+    });
+    return *this;
+  }
+  // The field declared last names a texture (under assets/textures, without extension).
+  TypeBuilder& NamesTexture() {
+    list_.fields_.back().names = FieldNames::Texture;
+    return *this;
+  }
+
   // A parameterless operation, or one taking a float, int, bool or text argument.
   template <class M>
   TypeBuilder& Operation(std::string name, M method) {
@@ -144,6 +196,12 @@ class TypeBuilder {
   }
 
  private:
+  template <class Edit>
+  TypeBuilder& Limit(Edit edit) {
+    edit(list_.fields_.back().limits);
+    return *this;
+  }
+
   FieldList& list_;
   ComponentType* component_;
 };

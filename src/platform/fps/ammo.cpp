@@ -94,7 +94,7 @@ void PlayerInventory::BindToHub(PlayerEventHub& hub) {
 
 SR_RECORD(AmmoBankType) {
   type.Field("unitType", &AmmoBankType::unitType)
-      .Field("capacity", &AmmoBankType::capacity)
+      .Field("capacity", &AmmoBankType::capacity).AtLeast(0)
       .Field("reloadable", &AmmoBankType::reloadable)
       .Field("removeWhenEmpty", &AmmoBankType::removeWhenEmpty);
 }

@@ -151,7 +151,13 @@ void Reloader::BindToHub(PlayerEventHub& hub) {
 
 SR_COMPONENT(WeaponHandler, PlayerComponent) {
   type.Field("weapons", &WeaponHandler::weapons)
-      .Field("startWeapon", &WeaponHandler::startWeapon)
+      .Field("startWeapon", &WeaponHandler::startWeapon).AtLeast(-1)  // an index into weapons; -1: none
+      .Rule([](const WeaponHandler& h, const DataNode& node, LoadContext& context) {
+        if (h.startWeapon < static_cast<int>(h.weapons.size())) return;
+        LoadContext::FieldScope field(context, "startWeapon");
+        context.Error(node["startWeapon"] ? node["startWeapon"] : node,
+                      fmt::format("{} is past the last of the {} weapons (-1 for none)", h.startWeapon, h.weapons.size()));
+      })
       .Field("ReloadAutomatically", &WeaponHandler::ReloadAutomatically)
       .Operation("SwitchToNext", &WeaponHandler::SwitchToNext)
       .Operation("WieldPrevious", &WeaponHandler::WieldPrevious)

@@ -23,22 +23,8 @@ void Check(const DataNode& root, LoadContext& context, const char* field, const 
 }
 
 void Validate(const WeaponSetup& s, const DataNode& root, LoadContext& context) {
-  Check(root, context, "shotInterval", s.shotInterval, s.shotInterval > 0, "above 0 seconds");
-  Check(root, context, "damage", s.damage, s.damage >= 0, "0 or more");
-  Check(root, context, "spread", s.spread, s.spread >= 0 && s.spread <= 90, "between 0 and 90 degrees");
-  Check(root, context, "pellets", s.pellets, s.pellets >= 1 && s.pellets <= WeaponSetup::kMaxPellets,
-        "between 1 and 32");
-  Check(root, context, "range", s.range, s.range > 0, "above 0");
-  Check(root, context, "reloadDuration", s.reloadDuration, s.reloadDuration >= 0, "0 or more seconds");
-  Check(root, context, "wieldDuration", s.wieldDuration, s.wieldDuration >= 0, "0 or more seconds");
-  Check(root, context, "recoil", fmt::format("[{}, {}]", s.recoil.x, s.recoil.y), s.recoil.x >= 0 && s.recoil.y >= 0,
-        "0 or more on both axes");
   Check(root, context, "firePitch", fmt::format("[{}, {}]", s.firePitch.x, s.firePitch.y),
         s.firePitch.x > 0 && s.firePitch.y >= s.firePitch.x, "a range above 0, low end first");
-  if (const MuzzleFlashSettings* m = s.muzzleFlash.get()) {
-    Check(root, context, "muzzleFlash", m->intensity, m->intensity >= 0 && m->range >= 0 && m->duration >= 0,
-          "a flash with intensity, range and duration of 0 or more");
-  }
 }
 
 std::shared_ptr<void> LoadWeaponFile(const std::filesystem::path& file, LoadContext& context) {
@@ -89,24 +75,24 @@ SR_ENUM(WeaponAnimationKind, {"Custom", 0}, {"Firearm", 1}, {"Melee", 2}, {"Thro
 SR_RECORD(MuzzleFlashSettings) {
   type.Field("enabled", &MuzzleFlashSettings::enabled)
       .Field("color", &MuzzleFlashSettings::color)
-      .Field("intensity", &MuzzleFlashSettings::intensity)
-      .Field("range", &MuzzleFlashSettings::range)
-      .Field("duration", &MuzzleFlashSettings::duration);
+      .Field("intensity", &MuzzleFlashSettings::intensity).AtLeast(0)
+      .Field("range", &MuzzleFlashSettings::range).AtLeast(0)
+      .Field("duration", &MuzzleFlashSettings::duration).AtLeast(0);  // seconds of game time
 }
 
 // Not an asset: set-ups live in their own folder and load through the loader above.
 SR_RECORD(WeaponSetup) {
   type.Field("model", &WeaponSetup::model)
       .Field("animationKind", &WeaponSetup::animationKind)
-      .Field("shotInterval", &WeaponSetup::shotInterval)
-      .Field("damage", &WeaponSetup::damage)
-      .Field("spread", &WeaponSetup::spread)
-      .Field("pellets", &WeaponSetup::pellets)
-      .Field("range", &WeaponSetup::range)
-      .Field("recoil", &WeaponSetup::recoil)
+      .Field("shotInterval", &WeaponSetup::shotInterval).Above(0)  // seconds of game time
+      .Field("damage", &WeaponSetup::damage).AtLeast(0)
+      .Field("spread", &WeaponSetup::spread).Range(0, 90)  // degrees
+      .Field("pellets", &WeaponSetup::pellets).Range(1, WeaponSetup::kMaxPellets)
+      .Field("range", &WeaponSetup::range).Above(0)
+      .Field("recoil", &WeaponSetup::recoil).AtLeast(0)
       .Field("ammoBank", &WeaponSetup::ammoBank)
-      .Field("reloadDuration", &WeaponSetup::reloadDuration)
-      .Field("wieldDuration", &WeaponSetup::wieldDuration)
+      .Field("reloadDuration", &WeaponSetup::reloadDuration).AtLeast(0)
+      .Field("wieldDuration", &WeaponSetup::wieldDuration).AtLeast(0)
       .Field("fireSounds", &WeaponSetup::fireSounds)
       .Field("firePitch", &WeaponSetup::firePitch)
       .Field("dryFireSound", &WeaponSetup::dryFireSound)

@@ -19,11 +19,11 @@ SR_COMPONENT(CharacterController, Collider) { CharacterController::Declare(type)
 
 void CharacterController::Declare(TypeBuilder<CharacterController>& type) {
   type.Field("center", &CharacterController::center_)
-      .Field("height", &CharacterController::height_)
-      .Field("radius", &CharacterController::radius_)
-      .Field("stepOffset", &CharacterController::stepOffset_)
-      .Field("slopeLimit", &CharacterController::slopeLimit_)
-      .Field("skinWidth", &CharacterController::skinWidth_);
+      .Field("height", &CharacterController::height_).Above(0).Lenient()
+      .Field("radius", &CharacterController::radius_).Above(0).Lenient()
+      .Field("stepOffset", &CharacterController::stepOffset_).AtLeast(0).Lenient()
+      .Field("slopeLimit", &CharacterController::slopeLimit_).Range(0, 90).Lenient()
+      .Field("skinWidth", &CharacterController::skinWidth_).Above(0).Lenient();
 }
 
 CharacterController::CharacterController() = default;

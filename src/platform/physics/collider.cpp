@@ -157,7 +157,9 @@ void Collider::ShapeChanged() {
 // ---- Box ----------------------------------------------------------------------------------
 
 void BoxCollider::Declare(TypeBuilder<BoxCollider>& type) {
-  type.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
+  // Sizes are repaired at run time (with a logged error), so a scene still plays; check-data
+  // reports them.
+  type.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_).Above(0).Lenient();
 }
 
 void BoxCollider::set_center(const glm::vec3& center) {
@@ -188,7 +190,7 @@ physics::Shape BoxCollider::LocalShape() const {
 // ---- Sphere -------------------------------------------------------------------------------
 
 void SphereCollider::Declare(TypeBuilder<SphereCollider>& type) {
-  type.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
+  type.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_).Above(0).Lenient();
 }
 
 void SphereCollider::set_center(const glm::vec3& center) {
@@ -209,8 +211,8 @@ physics::Shape SphereCollider::LocalShape() const {
 
 void CapsuleCollider::Declare(TypeBuilder<CapsuleCollider>& type) {
   type.Field("center", &CapsuleCollider::center_)
-      .Field("radius", &CapsuleCollider::radius_)
-      .Field("height", &CapsuleCollider::height_)
+      .Field("radius", &CapsuleCollider::radius_).Above(0).Lenient()
+      .Field("height", &CapsuleCollider::height_).AtLeast(0).Lenient()
       .Field("direction", &CapsuleCollider::direction_);
 }
 

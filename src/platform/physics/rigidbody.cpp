@@ -16,15 +16,15 @@ float Fraction(float value) { return std::isfinite(value) ? std::clamp(value, 0.
 
 }  // namespace
 
-SR_ENUM(RigidbodyConstraints, {"None", 0}, {"FreezePositionX", 1}, {"FreezePositionY", 2},
+SR_FLAGS(RigidbodyConstraints, {"None", 0}, {"FreezePositionX", 1}, {"FreezePositionY", 2},
         {"FreezePositionZ", 4}, {"FreezeRotationX", 8}, {"FreezeRotationY", 16}, {"FreezeRotationZ", 32},
         {"FreezePosition", 7}, {"FreezeRotation", 56}, {"FreezeAll", 63});
 SR_COMPONENT(Rigidbody, Component) { Rigidbody::Declare(type); }
 
 void Rigidbody::Declare(TypeBuilder<Rigidbody>& type) {
-  type.Field("mass", &Rigidbody::mass_)
-      .Field("drag", &Rigidbody::drag_)
-      .Field("angularDrag", &Rigidbody::angularDrag_)
+  type.Field("mass", &Rigidbody::mass_).Above(0).Lenient()
+      .Field("drag", &Rigidbody::drag_).Range(0, 1).Lenient()
+      .Field("angularDrag", &Rigidbody::angularDrag_).Range(0, 1).Lenient()
       .Field("useGravity", &Rigidbody::useGravity_)
       .Field("isKinematic", &Rigidbody::isKinematic_)
       .Field("constraints", &Rigidbody::constraints_);

@@ -16,11 +16,11 @@ namespace sr {
 SR_ENUM(CameraClearFlags, {"Skybox", 0}, {"SolidColor", 1}, {"DepthOnly", 2}, {"Nothing", 3});
 
 SR_COMPONENT(Camera, Component) {
-  type.Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClipPlane", &Camera::nearClipPlane)
-      .Field("farClipPlane", &Camera::farClipPlane)
+  type.Field("fieldOfView", &Camera::fieldOfView).Above(0).AtMost(179)  // degrees, vertical
+      .Field("nearClipPlane", &Camera::nearClipPlane).Above(0)
+      .Field("farClipPlane", &Camera::farClipPlane).Above(0)
       .Field("orthographic", &Camera::orthographic)
-      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("orthographicSize", &Camera::orthographicSize).Above(0)
       .Field("depth", &Camera::depth)
       .Field("clearFlags", &Camera::clearFlags)
       .Field("backgroundColor", &Camera::backgroundColor)

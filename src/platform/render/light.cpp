@@ -11,9 +11,9 @@ SR_ENUM(LightType, {"Directional", 0}, {"Point", 1}, {"Spot", 2});
 SR_COMPONENT(Light, Component) {
   type.Field("lightType", &Light::type)  // "type" names the component in data
       .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
-      .Field("range", &Light::range)
-      .Field("spotAngle", &Light::spotAngle);
+      .Field("intensity", &Light::intensity).AtLeast(0)
+      .Field("range", &Light::range).AtLeast(0)
+      .Field("spotAngle", &Light::spotAngle).Above(0).AtMost(179);  // degrees
 }
 
 Light::Light() { ticks_ = false; }

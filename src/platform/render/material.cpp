@@ -6,7 +6,7 @@ namespace sr {
 
 SR_ASSET(Material) {
   type.Field("color", &Material::color)
-      .Field("texture", &Material::texture)
+      .Field("texture", &Material::texture).NamesTexture()
       .Field("tiling", &Material::tiling)
       .Field("emission", &Material::emission)
       .Field("unlit", &Material::unlit)

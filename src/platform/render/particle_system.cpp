@@ -13,18 +13,18 @@ namespace sr {
 SR_ENUM(ParticleShape, {"Sphere", 0}, {"Hemisphere", 1}, {"Cone", 2});
 
 SR_COMPONENT(ParticleSystem, Component) {
-  type.Field("duration", &ParticleSystem::duration)
+  type.Field("duration", &ParticleSystem::duration).AtLeast(0)
       .Field("looping", &ParticleSystem::looping)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startLifetime", &ParticleSystem::startLifetime).AtLeast(0)
       .Field("startSpeed", &ParticleSystem::startSpeed)
       .Field("startSize", &ParticleSystem::startSize)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("endColor", &ParticleSystem::endColor)
       .Field("endSizeScale", &ParticleSystem::endSizeScale)
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
-      .Field("emissionRate", &ParticleSystem::emissionRate)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("emissionRate", &ParticleSystem::emissionRate).AtLeast(0)  // particles per second
+      .Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 100000)
       .Field("shape", &ParticleSystem::shape)
       .Field("shapeRadius", &ParticleSystem::shapeRadius)
       .Field("shapeAngle", &ParticleSystem::shapeAngle)

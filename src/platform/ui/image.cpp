@@ -13,7 +13,7 @@ SR_ENUM(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2});
 template <>
 struct UiFields<Image> {
   static void Declare(TypeBuilder<Image>& type) {
-    type.Field("sprite", &Image::sprite)
+    type.Field("sprite", &Image::sprite).NamesTexture()
         .Field("imageType", &Image::imageType)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)

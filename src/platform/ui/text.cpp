@@ -9,7 +9,7 @@ SR_ENUM(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"M
 
 SR_COMPONENT(Text, Graphic) {
   type.Field("text", &Text::text)
-      .Field("fontSize", &Text::fontSize)
+      .Field("fontSize", &Text::fontSize).Range(1, 512)  // pixels at the reference resolution
       .Field("alignment", &Text::alignment)
       .Field("font", &Text::font);
 }

@@ -3,47 +3,88 @@
 
 #include "platform/engine/scene_manager.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace sr::testing {
 namespace {
 
 struct BrokenScene {
-  const char* what;
-  const char* scene;
-  const char* where;     ///< "file:line" the error must name.
-  const char* mentions;  ///< The field or thing the error must name.
+  std::string what;
+  std::string scene;
+  std::string where;     ///< "file:line" the error must name.
+  std::string mentions;  ///< The field or thing the error must name.
 };
 
+std::string Repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // Each scene is broken in one way; line numbers count from the first line of the text.
-const BrokenScene kBroken[] = {
-    {"malformed YAML", "objects:\n  - name: A\n    components: [ {type: Probe\n", "Bad.yaml:4", "malformed YAML"},
-    {"unknown component", "objects:\n  - name: A\n    components:\n      - type: Teleporter\n", "Bad.yaml:4",
-     "unknown component 'Teleporter'"},
-    {"unknown field", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        sped: 3\n",
-     "Bad.yaml:5", "unknown field 'sped' of Tuning"},
-    {"wrong type", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        speed: fast\n",
-     "Bad.yaml:5", "A.Tuning.speed: expected a number"},
-    {"wrong list element", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        waves: [1, x]\n",
-     "Bad.yaml:5", "A.Tuning.waves[1]: expected a whole number"},
-    {"unknown enum value", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        mood: Sleepy\n",
-     "Bad.yaml:5", "A.Tuning.mood: unknown value 'Sleepy'"},
-    {"reference to nothing",
-     "objects:\n  - name: A\n    components:\n      - type: Tuning\n        target: Groups/Missing\n", "Bad.yaml:5",
-     "A.Tuning.target: reference to nothing: no object at 'Groups/Missing'"},
-    {"reference to a missing component",
-     "objects:\n  - name: A\n    components:\n      - type: Tuning\n        probe: {object: A, component: Probe}\n",
-     "Bad.yaml:5", "A has no component of the required type"},
-    {"call of an unknown operation",
-     "objects:\n  - name: A\n    components:\n      - type: Tuning\n        onUse: [{component: Probe, call: Fly}]\n",
-     "Bad.yaml:5", "Probe has no operation 'Fly'"},
-    {"bad layer", "objects:\n  - name: A\n    layer: 40\n", "Bad.yaml:3", "expected a layer name"},
-    {"unknown object key", "objects:\n  - name: A\n    colour: red\n", "Bad.yaml:3", "unknown key 'colour'"},
-    {"not a scene", "- just\n- a list\n", "Bad.yaml:1", "expected a scene"},
-    {"template that includes itself", "objects:\n  - template: Loop\n", "Loop.yaml:3", "template 'Loop' includes itself"},
-    {"missing template", "objects:\n  - template: Nowhere\n", "Bad.yaml:2", "no template 'Nowhere'"},
-    {"template name as a path", "objects:\n  - template: ../scenes/Bad\n", "Bad.yaml:2", "not a valid template name"},
-};
+std::vector<BrokenScene> BrokenScenes() {
+  // Nine levels of aliases, each ten of the one before: a billion nodes if expanded.
+  std::string fanOut = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+  for (char level = 'b'; level <= 'i'; ++level) {
+    const char before = static_cast<char>(level - 1);
+    fanOut += fmt::format("{0}: &{0} [{1}]\n", level, Repeat(fmt::format("*{}, ", before), 9) + "*" + before);
+  }
+  fanOut += "objects: [*i]\n";
+  return {
+      {"malformed YAML", "objects:\n  - name: A\n    components: [ {type: Probe\n", "Bad.yaml:4", "malformed YAML"},
+      {"unknown component", "objects:\n  - name: A\n    components:\n      - type: Teleporter\n", "Bad.yaml:4",
+       "unknown component 'Teleporter'"},
+      {"unknown field", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        sped: 3\n",
+       "Bad.yaml:5", "unknown field 'sped' of Tuning"},
+      {"wrong type", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        speed: fast\n",
+       "Bad.yaml:5", "A.Tuning.speed: expected a number"},
+      {"wrong list element", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        waves: [1, x]\n",
+       "Bad.yaml:5", "A.Tuning.waves[1]: expected a whole number"},
+      {"unknown enum value", "objects:\n  - name: A\n    components:\n      - type: Tuning\n        mood: Sleepy\n",
+       "Bad.yaml:5", "A.Tuning.mood: unknown value 'Sleepy'"},
+      {"enum number outside its names", "objects:\n  - name: A\n    components:\n      - {type: Tuning, mood: 7}\n",
+       "Bad.yaml:4:30", "A.Tuning.mood: 7 is not a value of Mood: expected Calm (0), Alert (1) or Hostile (2)"},
+      {"value below its limit", "objects:\n  - name: A\n    components:\n      - {type: Tuning, speed: -0.5}\n",
+       "Bad.yaml:4:31", "A.Tuning.speed: must be 0 or more, got -0.5"},
+      {"list element below its limit", "objects:\n  - name: A\n    components:\n      - {type: Tuning, waves: [2, 0]}\n",
+       "Bad.yaml:4:35", "A.Tuning.waves[1]: must be 1 or more, got 0"},
+      {"reference to nothing",
+       "objects:\n  - name: A\n    components:\n      - type: Tuning\n        target: Groups/Missing\n", "Bad.yaml:5",
+       "A.Tuning.target: reference to nothing: no object at 'Groups/Missing'"},
+      {"reference to a missing component",
+       "objects:\n  - name: A\n    components:\n      - type: Tuning\n        probe: {object: A, component: Probe}\n",
+       "Bad.yaml:5", "A has no component of the required type"},
+      {"call of an unknown operation",
+       "objects:\n  - name: A\n    components:\n      - type: Tuning\n        onUse: [{component: Probe, call: Fly}]\n",
+       "Bad.yaml:5", "Probe has no operation 'Fly'"},
+      {"bad layer", "objects:\n  - name: A\n    layer: 40\n", "Bad.yaml:3", "expected a layer name"},
+      {"unknown object key", "objects:\n  - name: A\n    colour: red\n", "Bad.yaml:3", "unknown key 'colour'"},
+      {"not a scene", "- just\n- a list\n", "Bad.yaml:1", "expected a scene"},
+      {"template that includes itself", "objects:\n  - template: Loop\n", "Loop.yaml:3",
+       "template 'Loop' includes itself"},
+      {"missing template", "objects:\n  - template: Nowhere\n", "Bad.yaml:2", "no template 'Nowhere'"},
+      {"template name as a path", "objects:\n  - template: ../scenes/Bad\n", "Bad.yaml:2", "not a valid template name"},
+      {"alias inside itself", "objects:\n  - &a {name: loop, children: [*a]}\n", "Bad.yaml:2:32",
+       "alias '*a' is inside the node it names"},
+      {"aliases that fan out", fanOut, "Bad.yaml:", "expands to more than"},
+      {"nesting deeper than the parser takes",
+       "objects:\n  - " + Repeat("{name: a, children: [", 20000) + Repeat("]}", 20000) + "\n", "Bad.yaml:2",
+       "nested deeper than 640 levels"},
+      {"objects nested deeper than 256",
+       "objects:\n  - " + Repeat("{children: [", 300) + Repeat("]}", 300) + "\n", "Bad.yaml:2",
+       "objects nested deeper than 256 levels"},
+      {"a value nested deeper than 64",
+       "objects:\n  - name: A\n    components:\n      - {type: Tuning, waves: " + Repeat("[", 70) + Repeat("]", 70) +
+           "}\n",
+       "Bad.yaml:4:31", "A.Tuning.waves: a value nested deeper than 64 levels"},
+  };
+}
+
+void PrintTo(const BrokenScene& broken, std::ostream* out) { *out << broken.what; }
 
 class BadData : public ::testing::TestWithParam<BrokenScene> {};
 
@@ -66,17 +107,41 @@ TEST_P(BadData, NamesFileLineAndFieldAndLoadsNothing) {
     }
   }
   EXPECT_TRUE(named) << broken.what << ": no error naming " << broken.where << " and '" << broken.mentions << "'";
-  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "Scene 'Bad' has errors and was not loaded") ||
-              std::string(broken.what) == "malformed YAML");
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "Scene 'Bad' has errors and was not loaded"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadData, ::testing::ValuesIn(kBroken), [](const auto& test_info) {
+INSTANTIATE_TEST_SUITE_P(Table, BadData, ::testing::ValuesIn(BrokenScenes()), [](const auto& test_info) {
   std::string name = test_info.param.what;
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
   return name;
 });
+
+TEST(BadData, ValuesOutsideTheirLimitsKeepTheDefaultAndLenientOnesLoad) {
+  TestEngine test(std::map<std::string, std::string>{{"build.yaml", "scenes: [S]\n"},
+                   {"scenes/S.yaml", "objects:\n  - name: A\n    components:\n      - {type: Tuning, count: 500}\n"}});
+  // A lenient field is its component's to repair: the scene loads with the value as given.
+  ASSERT_TRUE(test.LoadScene("S"));
+  EXPECT_EQ(test.Find("A")->GetComponent<Tuning>()->count, 500);
+
+  LoadContext checking(&test.engine(), "S.yaml");
+  checking.checkingData = true;
+  SceneManager::BuildObjects(test.engine(),
+                             "objects:\n  - name: A\n    components:\n      - {type: Tuning, count: 500, speed: -1}\n",
+                             checking);
+  ASSERT_EQ(checking.errors().size(), 2u);
+  EXPECT_EQ(checking.errors()[0].ToString(), "S.yaml:4:31: A.Tuning.count: must be between 0 and 100, got 500");
+  EXPECT_EQ(checking.errors()[1].ToString(), "S.yaml:4:43: A.Tuning.speed: must be 0 or more, got -1");
+
+  // Outside a data check a strict limit still refuses, and the field keeps its default.
+  LoadContext loading(&test.engine(), "S.yaml");
+  auto roots = SceneManager::BuildObjects(
+      test.engine(), "objects:\n  - name: A\n    components:\n      - {type: Tuning, speed: -1}\n", loading);
+  ASSERT_EQ(loading.errors().size(), 1u);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->GetComponent<Tuning>()->speed, 2.5f);
+}
 
 TEST(BadData, AComponentOfAFailedSceneNeverWakes) {
   Journal().clear();

@@ -54,7 +54,7 @@ TEST(DataNode, ResolvesAliasesAndReportsMalformedText) {
   EXPECT_GE(error.mark.line, 1);
   EXPECT_FALSE(DataNode::Parse("a: *nowhere\n", &error));
   EXPECT_FALSE(DataNode::Parse("a: 1\nb:\n  c: 1\n  c: 2\n", &error));
-  EXPECT_EQ(error.message, "duplicate key 'c'");
+  EXPECT_EQ(error.message, "malformed YAML: duplicate key 'c'");
   EXPECT_EQ(error.mark.line, 3);
   EXPECT_TRUE(DataNode::Parse("", &error).IsNull());
 }

@@ -18,14 +18,14 @@ SR_COMPONENT(Probe, Component) {
 SR_ENUM(Mood, {"Calm", 0}, {"Alert", 1}, {"Hostile", 2});
 
 SR_COMPONENT(Tuning, Component) {
-  type.Field("speed", &Tuning::speed)
-      .Field("count", &Tuning::count)
+  type.Field("speed", &Tuning::speed).AtLeast(0)
+      .Field("count", &Tuning::count).Range(0, 100).Lenient()
       .Field("armed", &Tuning::armed)
       .Field("title", &Tuning::title)
       .Field("offset", &Tuning::offset)
       .Field("mood", &Tuning::mood)
       .Field("mask", &Tuning::mask)
-      .Field("waves", &Tuning::waves)
+      .Field("waves", &Tuning::waves).AtLeast(1)
       .Field("target", &Tuning::target)
       .Field("probe", &Tuning::probe)
       .Field("onUse", &Tuning::onUse);

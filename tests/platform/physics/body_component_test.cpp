@@ -249,13 +249,12 @@ TEST(ColliderData, OutOfRangeValuesAreReportedByObjectAndFieldAndReplaced) {
       - {type: Rigidbody, mass: 0, isKinematic: true}
   - name: Pillar
     position: [5, 0, 0]
-    components: [{type: CapsuleCollider, direction: 0}]
+    components: [{type: CapsuleCollider}]
 )"}});
   test->AddSystem<PhysicsSystem>();
   ASSERT_TRUE(test.LoadScene("S"));
   EXPECT_TRUE(test.logs().Contains(log::Level::Error, "SphereCollider on 'Pebble': radius must be greater than 0"));
   EXPECT_TRUE(test.logs().Contains(log::Level::Error, "Rigidbody on 'Pebble': mass must be greater than 0"));
-  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "CapsuleCollider on 'Pillar': direction must be Y"));
   // The pebble got the default radius, the pillar stands upright.
   EXPECT_NEAR(Physics::Raycast({-3, 0, 0}, {1, 0, 0})->distance, 2.5f, 1e-3f);
   EXPECT_NEAR(Physics::Raycast({5, 3, 0}, {0, -1, 0})->distance, 2.0f, 1e-3f);
@@ -268,12 +267,14 @@ TEST(ColliderData, UnknownNamesStopTheSceneWithFileLineAndField) {
   - name: Crate
     components:
       - {type: Rigidbody, constraints: FreezeEverything}
+  - name: Pillar
+    components: [{type: CapsuleCollider, direction: 0}]
 )"}});
   test->AddSystem<PhysicsSystem>();
   EXPECT_FALSE(test->scenes().LoadSceneNow("S"));
-  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "unknown value 'FreezeEverything'"));
-  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "S.yaml:4"));
-  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "constraints"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "S.yaml:4:40: Crate.Rigidbody.constraints: unknown value 'FreezeEverything'"));
+  // A capsule lies along Y only: a number outside the names is refused like an unknown name.
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "S.yaml:6:53: Pillar.CapsuleCollider.direction: 0 is not a value"));
 }
 
 }  // namespace
