@@ -1,11 +1,14 @@
 // Scene queries. Rays and sphere casts walk our query tree (query_tree.h), nearest node first,
 // and stop descending once a node lies beyond the best hit so far; boxes, spheres and capsules
-// are then tested exactly (shape_cast.h), meshes through Bullet. Capsule casts and overlaps go
-// through Bullet's own sweep and contact tests.
+// are then tested exactly (shape_cast.h), meshes through Bullet. Overlaps take the colliders
+// whose bounds meet the query shape's from the same tree and test them exactly
+// (shape_overlap.h): a collider counts when it touches the shape to within a tenth of a
+// millimetre. Capsule casts go through Bullet's own sweep.
 
 #include "platform/physics/physics_world.h"
 
 #include "platform/physics/shape_cast.h"
+#include "platform/physics/shape_overlap.h"
 #include "platform/physics/world_impl.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
@@ -145,21 +148,6 @@ struct FilteredContacts : btCollisionWorld::ContactResultCallback {
   std::vector<Contact> contacts;
 };
 
-std::vector<ColliderId> Overlap(const PhysicsWorld::Impl& w, const btConvexShape& shape,
-                                const btTransform& transform, const QueryFilter& filter) {
-  btCollisionObject probe;
-  probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
-  probe.setWorldTransform(transform);
-  FilteredContacts callback(w, filter, &probe);
-  const_cast<btDiscreteDynamicsWorld&>(w.world).contactTest(&probe, callback);
-  std::vector<ColliderId> ids;
-  ids.reserve(callback.contacts.size());
-  for (const auto& c : callback.contacts) ids.push_back(w.IdOf(c.index));
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return ids;
-}
-
 btTransform CapsuleTransform(glm::vec3 point1, glm::vec3 point2) {
   const glm::vec3 middle = 0.5f * (point1 + point2);
   const glm::vec3 axis = point2 - point1;
@@ -169,6 +157,104 @@ btTransform CapsuleTransform(glm::vec3 point1, glm::vec3 point2) {
     rotation = shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length));
   }
   return btTransform(rotation, ToBt(middle));
+}
+
+// The shape an overlap query asks about, as the exact tests and (for meshes) Bullet see it.
+struct Probe {
+  enum class Kind { Box, Capsule } kind;
+  overlap::Box box;
+  overlap::Capsule capsule;
+  Aabb bounds;
+
+  static Probe MakeBox(glm::vec3 center, glm::vec3 half, glm::quat rotation) {
+    Probe p{Kind::Box, {center, glm::mat3_cast(glm::normalize(rotation)), half}, {}, {}};
+    const glm::mat3& m = p.box.axes;
+    const glm::vec3 extent = glm::mat3(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2])) * half;
+    p.bounds = {center - extent, center + extent};
+    return p;
+  }
+  static Probe MakeCapsule(glm::vec3 a, glm::vec3 b, float radius) {
+    Probe p{Kind::Capsule, {}, {a, b, radius}, {}};
+    p.bounds = {glm::min(a, b) - radius, glm::max(a, b) + radius};
+    return p;
+  }
+};
+
+overlap::Capsule CapsuleOf(const QueryShape& q) {
+  const glm::vec3 axis = q.rotation * glm::vec3(0.0f, q.dims.y, 0.0f);
+  return {q.position - axis, q.position + axis, q.dims.x};
+}
+
+// Bullet's answer for a probe against one triangle mesh: whether any contact touches.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    touching = touching || point.getDistance() <= 0.0f;
+    return 0.0f;
+  }
+  bool touching = false;
+};
+
+bool ProbeTouchesMesh(const PhysicsWorld::Impl& w, const Probe& p, const ColliderSlot& slot) {
+  btCollisionObject probe;
+  btBoxShape box(ToBt(p.box.half));
+  btCapsuleShape capsule(p.capsule.radius, glm::length(p.capsule.b - p.capsule.a));
+  btSphereShape sphere(p.capsule.radius);
+  if (p.kind == Probe::Kind::Box) {
+    const glm::vec3& h = p.box.half;
+    box.setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(
+        btTransform(ToBt(glm::quat_cast(p.box.axes)), ToBt(p.box.center)));
+  } else {
+    const bool round = p.capsule.a == p.capsule.b;
+    probe.setCollisionShape(round ? static_cast<btCollisionShape*>(&sphere) : &capsule);
+    probe.setWorldTransform(CapsuleTransform(p.capsule.a, p.capsule.b));
+  }
+  TouchCallback callback;
+  const_cast<btDiscreteDynamicsWorld&>(w.world).contactPairTest(&probe, slot.object.get(),
+                                                                callback);
+  return callback.touching;
+}
+
+bool ProbeTouches(const PhysicsWorld::Impl& w, const Probe& p, std::uint32_t index) {
+  const QueryShape& q = w.queryShapes[index];
+  if (q.type == ShapeType::Mesh) return ProbeTouchesMesh(w, p, w.colliders[index]);
+  if (q.type == ShapeType::Box) {
+    const overlap::Box box{q.position, glm::mat3_cast(q.rotation), q.dims};
+    return p.kind == Probe::Kind::Box ? overlap::Overlaps(p.box, box)
+                                      : overlap::Overlaps(p.capsule, box);
+  }
+  const overlap::Capsule capsule = CapsuleOf(q);
+  return p.kind == Probe::Kind::Box ? overlap::Overlaps(capsule, p.box)
+                                    : overlap::Overlaps(p.capsule, capsule);
+}
+
+// Visits the accepted colliders touching the probe until `visit` answers false.
+template <class Visit>
+void ForEachTouching(const PhysicsWorld::Impl& w, const Probe& p, const QueryFilter& filter,
+                     Visit&& visit) {
+  w.tree.Prepare();
+  Aabb bounds = p.bounds;
+  bounds.min -= overlap::kTouchTolerance;
+  bounds.max += overlap::kTouchTolerance;
+  bool going = true;
+  w.tree.ForEachOverlapping(bounds, [&](std::uint32_t index) {
+    if (going && AcceptsShape(w.queryShapes[index], index, filter) && ProbeTouches(w, p, index)) {
+      going = visit(index);
+    }
+  });
+}
+
+std::vector<ColliderId> Overlap(const PhysicsWorld::Impl& w, const Probe& p,
+                                const QueryFilter& filter) {
+  std::vector<ColliderId> ids;
+  ForEachTouching(w, p, filter, [&](std::uint32_t index) {
+    ids.push_back(w.IdOf(index));
+    return true;
+  });
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 }  // namespace
@@ -288,22 +374,27 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleCast(glm::vec3 point1, glm::vec3 
 std::vector<ColliderId> PhysicsWorld::OverlapBox(glm::vec3 center, glm::vec3 halfExtents,
                                                  glm::quat rotation,
                                                  const QueryFilter& filter) const {
-  btBoxShape box(ToBt(halfExtents));
-  box.setMargin(std::min(0.04f, 0.5f * std::min({halfExtents.x, halfExtents.y, halfExtents.z})));
-  return Overlap(*impl_, box, btTransform(ToBt(glm::normalize(rotation)), ToBt(center)), filter);
+  return Overlap(*impl_, Probe::MakeBox(center, halfExtents, rotation), filter);
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius,
                                                     const QueryFilter& filter) const {
-  btSphereShape sphere(radius);
-  return Overlap(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), filter);
+  return Overlap(*impl_, Probe::MakeCapsule(center, center, radius), filter);
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapCapsule(glm::vec3 point1, glm::vec3 point2,
                                                      float radius,
                                                      const QueryFilter& filter) const {
-  btCapsuleShape capsule(radius, glm::length(point2 - point1));
-  return Overlap(*impl_, capsule, CapsuleTransform(point1, point2), filter);
+  return Overlap(*impl_, Probe::MakeCapsule(point1, point2, radius), filter);
+}
+
+bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, const QueryFilter& filter) const {
+  bool any = false;
+  ForEachTouching(*impl_, Probe::MakeCapsule(center, center, radius), filter, [&](std::uint32_t) {
+    any = true;
+    return false;
+  });
+  return any;
 }
 
 std::vector<PhysicsWorld::Penetration> PhysicsWorld::Penetrations(

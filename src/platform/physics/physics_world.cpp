@@ -19,7 +19,17 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
   if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
   auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
   auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
-  return !(objectA->isStaticObject() && objectB->isStaticObject());
+  const bool staticA = objectA->isStaticObject(), staticB = objectB->isStaticObject();
+  if (staticA && staticB) return false;
+  // A kinematic body is never pushed and a static collider never moves: between the two
+  // nothing happens, unless one is a trigger that reports the overlap.
+  const bool triggers =
+      !objectA->hasContactResponse() || !objectB->hasContactResponse();
+  if (!triggers && ((staticA && objectB->isKinematicObject()) ||
+                    (staticB && objectA->isKinematicObject()))) {
+    return false;
+  }
+  return true;
 }
 
 PhysicsWorld::Impl::Impl(const WorldSettings& settings) {
@@ -282,11 +292,32 @@ void PhysicsWorld::Impl::Insert(std::uint32_t index) {
   if (slot.body == kNoSlot) {
     slot.object->forceActivationState(ISLAND_SLEEPING);
   } else {
-    // Bodies never sleep: the game freezes its ragdolls itself, and a sleeping body would
-    // stop refreshing its trigger pairs.
-    slot.object->forceActivationState(DISABLE_DEACTIVATION);
+    if (bodies[slot.body].desc.isKinematic) {
+      // Its owner moves it: it must stay awake to carry its velocity into the step.
+      slot.object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      // A dynamic body sleeps once it has rested for a while (Bullet's islands decide); its
+      // contacts and trigger pairs stay as they were while it sleeps.
+      slot.object->forceActivationState(ACTIVE_TAG);
+      slot.object->setDeactivationTime(0.0f);
+      slot.object->setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    }
     UpdateJointsInWorld(slot.body);
   }
+}
+
+void PhysicsWorld::Impl::Wake(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (slot.body == kNoSlot || bodies[slot.body].desc.isKinematic) return;
+  slot.object->activate(true);
+}
+
+void PhysicsWorld::Impl::WakeAround(const Aabb& bounds) {
+  tree.Prepare();
+  tree.ForEachOverlapping(bounds, [this](std::uint32_t index) {
+    const ColliderSlot& slot = colliders[index];
+    if (slot.body != kNoSlot && !slot.object->isActive()) Wake(index);
+  });
 }
 
 void PhysicsWorld::Impl::Extract(std::uint32_t index) {
@@ -294,6 +325,8 @@ void PhysicsWorld::Impl::Extract(std::uint32_t index) {
   if (!slot.inWorld) return;
   slot.inWorld = false;
   tree.Erase(index);
+  // What rested on it or against it must not hang in the air.
+  WakeAround(tree.BoundsOf(index));
   if (slot.body != kNoSlot) UpdateJointsInWorld(slot.body);  // joints leave before the body
   world.removeRigidBody(slot.object.get());
 }
@@ -322,7 +355,9 @@ void PhysicsWorld::Impl::DestroyJoint(std::uint32_t index) {
   JointSlot& joint = joints[index];
   if (joint.inWorld) world.removeConstraint(joint.constraint.get());
   for (std::uint32_t b : {joint.bodyA, joint.bodyB}) {
-    if (b != kNoSlot) std::erase(bodies[b].joints, index);
+    if (b == kNoSlot) continue;
+    std::erase(bodies[b].joints, index);
+    Wake(bodies[b].collider);  // what the joint held may now fall
   }
   Release(joints, freeJoints, index);
 }
@@ -442,14 +477,22 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
   ColliderSlot& slot = w.Get(id);
   slot.pose = pose;
   if (!SameDimensions(Scale(slot.shape, pose.scale), slot.scaled)) {
-    w.Rebuild(id.index);
+    w.Rebuild(id.index);  // which wakes what the old shape touched
+    if (slot.inWorld) w.WakeAround(w.tree.BoundsOf(id.index));
     return;
   }
+  const Aabb before = w.tree.BoundsOf(id.index);
   const btTransform t = w.ShapeTransform(slot);
   slot.object->setWorldTransform(t);
   slot.object->setInterpolationWorldTransform(t);
-  w.SyncQueryShape(id.index);
-  if (slot.inWorld) w.world.updateSingleAabb(slot.object.get());
+  const Aabb after = w.SyncQueryShape(id.index);
+  if (slot.inWorld) {
+    w.world.updateSingleAabb(slot.object.get());
+    // Sleeping bodies it left or came up against take notice; so does a body teleported.
+    w.WakeAround(before);
+    w.WakeAround(after);
+    w.Wake(id.index);
+  }
 }
 
 Pose PhysicsWorld::GetPose(ColliderId id) const {
@@ -492,9 +535,12 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
 bool PhysicsWorld::IsEnabled(ColliderId id) const { return impl_->Get(id).enabled; }
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
-  impl_->Get(id).isTrigger = isTrigger;
+  ColliderSlot& slot = impl_->Get(id);
+  if (slot.isTrigger == isTrigger) return;
+  slot.isTrigger = isTrigger;
   impl_->ApplyFlags(id.index);
   impl_->SyncQueryShape(id.index);
+  impl_->Reinsert(id.index);  // the broadphase filter looks at triggers: re-filter its pairs
 }
 
 bool PhysicsWorld::IsTrigger(ColliderId id) const { return impl_->Get(id).isTrigger; }
@@ -623,11 +669,20 @@ void PhysicsWorld::SetKinematic(BodyId id, bool isKinematic) {
 
 bool PhysicsWorld::IsKinematic(BodyId id) const { return impl_->Get(id).desc.isKinematic; }
 
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+  const BodySlot& body = impl_->Get(id);
+  const ColliderSlot& slot = impl_->colliders[body.collider];
+  return !body.desc.isKinematic && slot.inWorld && !slot.object->isActive();
+}
+
+void PhysicsWorld::WakeUp(BodyId id) { impl_->Wake(impl_->Get(id).collider); }
+
 void PhysicsWorld::SetMass(BodyId id, float mass) {
   assert(mass > 0.0f);
   BodySlot& body = impl_->Get(id);
   body.desc.mass = mass;
   impl_->ApplyMassProps(body);
+  impl_->Wake(body.collider);
 }
 
 float PhysicsWorld::GetMass(BodyId id) const { return impl_->Get(id).desc.mass; }
@@ -636,6 +691,7 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
   BodySlot& body = impl_->Get(id);
   body.desc.useGravity = useGravity;
   impl_->ApplyMassProps(body);
+  impl_->Wake(body.collider);
 }
 
 bool PhysicsWorld::GetUseGravity(BodyId id) const { return impl_->Get(id).desc.useGravity; }
@@ -644,6 +700,7 @@ void PhysicsWorld::SetConstraints(BodyId id, Constraints constraints) {
   BodySlot& body = impl_->Get(id);
   body.desc.constraints = constraints;
   impl_->ApplyMassProps(body);
+  impl_->Wake(body.collider);
 }
 
 Constraints PhysicsWorld::GetConstraints(BodyId id) const {
@@ -661,6 +718,7 @@ void PhysicsWorld::SetVelocity(BodyId id, glm::vec3 velocity) {
   const BodySlot& body = impl_->Get(id);
   if (body.desc.isKinematic) return;
   impl_->colliders[body.collider].object->setLinearVelocity(ToBt(velocity));
+  impl_->Wake(body.collider);
 }
 
 glm::vec3 PhysicsWorld::GetVelocity(BodyId id) const {
@@ -671,6 +729,7 @@ void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
   const BodySlot& body = impl_->Get(id);
   if (body.desc.isKinematic) return;
   impl_->colliders[body.collider].object->setAngularVelocity(ToBt(angularVelocity));
+  impl_->Wake(body.collider);
 }
 
 glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
@@ -697,6 +756,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, glm::vec3 force, glm::vec3 worl
   } else {
     object.applyImpulse(f, arm);  // at once
   }
+  impl_->Wake(body.collider);  // a hit wakes a sleeping body
 }
 
 void PhysicsWorld::MoveKinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
@@ -800,6 +860,8 @@ JointId PhysicsWorld::AddJoint(const JointDesc& desc) {
   w.bodies[a].joints.push_back(index);
   if (b != kNoSlot) w.bodies[b].joints.push_back(index);
   w.UpdateJointsInWorld(a);
+  w.Wake(w.bodies[a].collider);
+  if (b != kNoSlot) w.Wake(w.bodies[b].collider);
   return {index, joint.generation};
 }
 
@@ -820,10 +882,11 @@ void PhysicsWorld::Step(float seconds) {
   w.exits.swap(w.pendingExits);
   if (seconds > 0.0f) {
     w.world.stepSimulation(seconds, 0);  // one step of exactly `seconds`
+    // A sleeping body did not move: its query shape stands.
     for (const BodySlot& body : w.bodies) {
-      if (body.alive && !body.desc.isKinematic && w.colliders[body.collider].inWorld) {
-        w.SyncQueryShape(body.collider);
-      }
+      if (!body.alive || body.desc.isKinematic) continue;
+      const ColliderSlot& slot = w.colliders[body.collider];
+      if (slot.inWorld && slot.object->isActive()) w.SyncQueryShape(body.collider);
     }
   } else {
     w.world.performDiscreteCollisionDetection();
@@ -839,7 +902,9 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
   Impl& w = *impl_;
   w.world.setGravity(ToBt(gravity));
   for (BodySlot& body : w.bodies) {
-    if (body.alive) w.ApplyMassProps(body);
+    if (!body.alive) continue;
+    w.ApplyMassProps(body);
+    w.Wake(body.collider);
   }
 }
 

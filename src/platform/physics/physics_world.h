@@ -81,6 +81,11 @@ class PhysicsWorld {
   // dynamic releases it to the simulation.
   void SetKinematic(BodyId id, bool isKinematic);
   bool IsKinematic(BodyId id) const;
+  // A dynamic body that has rested for a while sleeps: the step leaves it out until a force,
+  // an impulse, a new velocity, a body pushing it or a collider moved, changed or taken away
+  // around it wakes it. Kinematic bodies never sleep.
+  bool IsSleeping(BodyId id) const;
+  void WakeUp(BodyId id);
   void SetMass(BodyId id, float mass);
   float GetMass(BodyId id) const;
   void SetUseGravity(BodyId id, bool useGravity);
@@ -156,6 +161,8 @@ class PhysicsWorld {
                                         glm::vec3 direction, float maxDistance = kInfinity,
                                         const QueryFilter& filter = {}) const;
   // Every collider touching or inside a box (centre, half sizes, rotation), ordered by id.
+  // Touching counts to within a tenth of a millimetre (kTouchTolerance in shape_overlap.h):
+  // a collider whose face lies on the box's face is in, one a millimetre away is not.
   std::vector<ColliderId> OverlapBox(glm::vec3 center, glm::vec3 halfExtents,
                                      glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                                      const QueryFilter& filter = {}) const;
@@ -163,6 +170,8 @@ class PhysicsWorld {
                                         const QueryFilter& filter = {}) const;
   std::vector<ColliderId> OverlapCapsule(glm::vec3 point1, glm::vec3 point2, float radius,
                                          const QueryFilter& filter = {}) const;
+  // Whether any collider touches or is inside the sphere (OverlapSphere without the list).
+  bool CheckSphere(glm::vec3 center, float radius, const QueryFilter& filter = {}) const;
 
   // How a collider penetrates others now: for each, the direction to push the collider out
   // (unit) and the depth (world units, > 0). For depenetrating a character.

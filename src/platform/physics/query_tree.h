@@ -78,6 +78,13 @@ class QueryTree {
   // first. `visit(slot, enter, exit)` may lower tMax to prune what lies beyond.
   template <class Visit>
   void Traverse(const Sweep& s, float& tMax, Visit&& visit) const;
+  // Visits the present colliders whose bounds meet `box` (touching counts), in no order.
+  template <class Visit>
+  void ForEachOverlapping(const Aabb& box, Visit&& visit) const;
+  // The bounds a collider was last given (empty for a slot never entered).
+  Aabb BoundsOf(std::uint32_t slot) const {
+    return slot < bounds_.size() ? bounds_[slot] : Aabb{glm::vec3(1.0f), glm::vec3(-1.0f)};
+  }
 
   int NodeCount() const { return int(nodes_.size()); }
 
@@ -206,6 +213,34 @@ void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
     } else if (hit1) {
       stack.Push({node.right, e1, x1});
     }
+  }
+}
+
+template <class Visit>
+void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit) const {
+  auto meets = [&box](const float* min, const float* max) {
+    return min[0] <= box.max.x && max[0] >= box.min.x && min[1] <= box.max.y &&
+           max[1] >= box.min.y && min[2] <= box.max.z && max[2] >= box.min.z;
+  };
+  for (const std::uint32_t slot : pending_) {
+    const Aabb& b = bounds_[slot];
+    const float min[3] = {b.min.x, b.min.y, b.min.z}, max[3] = {b.max.x, b.max.y, b.max.z};
+    if (present_[slot] && meets(min, max)) visit(slot);
+  }
+  if (nodes_.empty()) return;
+  SmallStack<std::int32_t, 64> stack;
+  stack.Push(0);
+  while (!stack.Empty()) {
+    const std::int32_t index = stack.Pop();
+    const Node& node = nodes_[std::size_t(index)];
+    if (!meets(node.min, node.max)) continue;
+    if (node.right < 0) {
+      const std::uint32_t slot = std::uint32_t(-1 - node.right);
+      if (present_[slot]) visit(slot);
+      continue;
+    }
+    stack.Push(node.right);
+    stack.Push(index + 1);
   }
 }
 

@@ -27,6 +27,10 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 
 inline constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 
+// A dynamic body slower than these (m/s, rad/s) for Bullet's deactivation time (2 s) sleeps.
+inline constexpr float kSleepLinearSpeed = 0.2f;
+inline constexpr float kSleepAngularSpeed = 0.5f;
+
 // A shape's dimensions after the pose's scale: what the exact query tests and Bullet use.
 struct ScaledShape {
   ShapeType type = ShapeType::Box;
@@ -90,7 +94,8 @@ struct JointSlot {
 };
 
 // Broadphase filter: layers per the collision matrix (group = the layer's bit, mask = the
-// layers it touches), and never two colliders that both stand still.
+// layers it touches); never two colliders that both stand still, nor a kinematic body and a
+// still collider when neither is a trigger.
 struct LayerFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
@@ -140,6 +145,8 @@ struct PhysicsWorld::Impl {
   void UpdateJointsInWorld(std::uint32_t bodyIndex);
   void EndPairsOf(std::uint32_t index, bool removed);
   void DestroyJoint(std::uint32_t index);
+  void Wake(std::uint32_t index);            ///< a sleeping dynamic body, to the simulation
+  void WakeAround(const Aabb& bounds);       ///< every sleeping body whose bounds meet these
 
   // ---- shapes and transforms ----
   void BuildShape(ColliderSlot& slot);

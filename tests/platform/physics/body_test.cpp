@@ -231,6 +231,99 @@ TEST_F(BodyScene, ARagdollFallsWhenReleasedAndFreezesWhenMadeKinematic) {
   for (BodyId b : ragdoll.bodies) EXPECT_EQ(world.GetVelocity(b), glm::vec3(0.0f));
 }
 
+// ---- Sleep ---------------------------------------------------------------------------------
+
+TEST_F(BodyScene, ARestingBodySleepsAndAHitWakesIt) {
+  const BodyId box = AddBody(Shape::Box({1, 1, 1}), {0, 2, 0});
+  Run(0.5f);
+  EXPECT_FALSE(world.IsSleeping(box)) << "falling";
+  Run(4.0f);
+  ASSERT_TRUE(world.IsSleeping(box));
+  const glm::vec3 resting = Position(box);
+  EXPECT_NEAR(resting.y, 0.5f, 2e-2f);
+  Run(1.0f);
+  EXPECT_EQ(Position(box), resting) << "asleep, it does not creep";
+
+  world.AddForce(box, {3, 0, 0}, ForceMode::VelocityChange);
+  EXPECT_FALSE(world.IsSleeping(box));
+  Run(0.2f);
+  EXPECT_GT(Position(box).x, resting.x + 0.2f);
+  // A query finds it where it has got to.
+  const auto hit = world.Raycast({Position(box).x, 5, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, world.ColliderOf(box));
+}
+
+TEST_F(BodyScene, WhatASleepingBodyRestsOnChangingWakesIt) {
+  struct Case {
+    const char* name;
+    void (*change)(PhysicsWorld&, ColliderId floor);
+  };
+  const Case cases[] = {
+      {"floor removed", [](PhysicsWorld& w, ColliderId f) { w.RemoveCollider(f); }},
+      {"floor disabled", [](PhysicsWorld& w, ColliderId f) { w.SetEnabled(f, false); }},
+      {"floor moved down", [](PhysicsWorld& w, ColliderId f) {
+         w.SetPose(f, {.position = {0, -3, 0}});
+       }},
+      {"floor made thinner", [](PhysicsWorld& w, ColliderId f) {
+         w.SetShape(f, Shape::Box({40, 0.2f, 40}, {0, -0.4f, 0}));
+       }},
+      {"floor made a trigger", [](PhysicsWorld& w, ColliderId f) { w.SetTrigger(f, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    const ColliderId ground = w.AddCollider({.shape = Shape::Box({40, 1, 40}),
+                                             .pose = {.position = {0, -0.5f, 0}}});
+    const BodyId box = w.AddBody(w.AddCollider({.shape = Shape::Box({1, 1, 1}),
+                                                .pose = {.position = {0, 0.6f, 0}}}),
+                                 {});
+    for (int i = 0; i < 200; ++i) w.Step(kStep);
+    ASSERT_TRUE(w.IsSleeping(box));
+    c.change(w, ground);
+    EXPECT_FALSE(w.IsSleeping(box));
+    for (int i = 0; i < 25; ++i) w.Step(kStep);
+    EXPECT_LT(w.GetPose(w.ColliderOf(box)).position.y, 0.3f) << "it fell";
+  }
+}
+
+TEST_F(BodyScene, AMovedNeighbourWakesASleepingBody) {
+  const BodyId box = AddBody(Shape::Box({1, 1, 1}), {0, 0.6f, 0});
+  // A kinematic pusher, and a still wall teleported into the box.
+  const BodyId pusher = AddBody(Shape::Box({1, 1, 1}), {-3, 0.5f, 0}, {.isKinematic = true});
+  const ColliderId wall = Add(Shape::Box({0.2f, 1, 1}), {0, 0.5f, 5});
+  Run(4.0f);
+  ASSERT_TRUE(world.IsSleeping(box));
+  for (float x = -3.0f; x < -0.5f; x += 0.05f) {
+    world.MoveKinematic(pusher, {x, 0.5f, 0}, {1, 0, 0, 0});
+    world.Step(kStep);
+  }
+  EXPECT_FALSE(world.IsSleeping(box));
+  EXPECT_GT(Position(box).x, 0.05f) << "pushed along";
+
+  Run(4.0f);
+  ASSERT_TRUE(world.IsSleeping(box));
+  const glm::vec3 before = Position(box);
+  world.SetPose(wall, {.position = {before.x, 0.5f, 0.55f}});
+  EXPECT_FALSE(world.IsSleeping(box));
+  Run(0.5f);
+  EXPECT_GT(std::abs(Position(box).z - before.z), 0.02f) << "shoved out of the wall";
+}
+
+TEST_F(BodyScene, ARagdollAtRestSleepsWholeAndOneHitWakesEveryBone) {
+  Ragdoll ragdoll(world, {0, 0.05f, 0});
+  ragdoll.SetKinematic(world, false);
+  world.AddForce(ragdoll.bodies[1], {0, 0, 2}, ForceMode::VelocityChange);
+  Run(8.0f);
+  for (BodyId b : ragdoll.bodies) ASSERT_TRUE(world.IsSleeping(b));
+  const auto lying = ragdoll.Poses(world);
+  Run(1.0f);
+  EXPECT_TRUE(SamePoses(ragdoll.Poses(world), lying));
+  world.AddForce(ragdoll.bodies[2], {0, 3, 0}, ForceMode::VelocityChange);  // a shot to the head
+  world.Step(kStep);
+  for (BodyId b : ragdoll.bodies) EXPECT_FALSE(world.IsSleeping(b));
+}
+
 TEST_F(BodyScene, JointsGoWithTheirBodies) {
   Ragdoll ragdoll(world, {0, 0.05f, 0});
   const JointId neck = ragdoll.joints[1];

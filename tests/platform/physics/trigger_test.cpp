@@ -157,6 +157,72 @@ TEST_F(TriggerScene, AKinematicTriggerMovedIntoAnotherTriggerPairsOnce) {
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/attack", "exit volume/attack"}));
 }
 
+// Kinematic bodies and still colliders make no contacts with each other, unless one of the
+// two is a trigger: then the pair is reported as ever.
+TEST_F(TriggerScene, AKinematicBodyPairsWithStillCollidersOnlyWhereATriggerIsInvolved) {
+  struct Case {
+    const char* name;
+    bool moverIsTrigger;
+    bool stillIsTrigger;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"kinematic box through a still trigger", false, true,
+       {"enter still/mover", "exit still/mover"}},
+      {"kinematic trigger through a still wall", true, false,
+       {"enter mover/still", "exit mover/still"}},
+      {"kinematic trigger through a still trigger", true, true,
+       {"enter still/mover", "exit still/mover"}},
+      {"kinematic box through a still wall", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    std::string stillName = "still", moverName = "mover";
+    AddBox(w, {0, 0, 0}, {2, 2, 2}, c.stillIsTrigger, layer::kDefault, &stillName);
+    const ColliderId mover =
+        AddBox(w, {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, c.moverIsTrigger, layer::kDefault, &moverName);
+    const BodyId body = w.AddBody(mover, {.isKinematic = true});
+    Recorder r{w};
+    for (float x = -3.0f; x < 3.0f; x += 0.25f) {
+      w.MoveKinematic(body, {x, 0, 0}, {1, 0, 0, 0});
+      r.Step();
+    }
+    EXPECT_EQ(r.log, c.expected);
+  }
+}
+
+TEST_F(TriggerScene, AWallTurnedTriggerAroundAKinematicBodyPairsWithIt) {
+  std::string boxName = "box";
+  const BodyId box = world.AddBody(AddBox(world, {6, 0, 0}, {0.5f, 0.5f, 0.5f}, false,
+                                          layer::kDefault, &boxName),
+                                   {.isKinematic = true});
+  const ColliderId wall = AddBox(world, {6, 0, 0}, {2, 2, 2}, false, layer::kDefault, &wallName);
+  recorder.Step(2);
+  EXPECT_TRUE(recorder.log.empty());
+  world.SetTrigger(wall, true);
+  recorder.Step();
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter wall/box"}));
+  world.SetTrigger(wall, false);
+  recorder.Step();
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter wall/box", "exit wall/box"}));
+  EXPECT_FALSE(world.IsSleeping(box));
+}
+
+TEST_F(TriggerScene, ABodyAsleepInATriggerStaysPaired) {
+  AddBox(world, {0, -1.5f, 0}, {10, 1, 10}, false, layer::kDefault, &wallName);  // floor
+  const BodyId ball = DropBall({0, 0, 0});
+  recorder.Step(250);  // five seconds: it has settled and gone to sleep
+  ASSERT_TRUE(world.IsSleeping(ball));
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball"}));
+  EXPECT_EQ(world.TriggerOverlaps().size(), 1u);
+  // Moving the volume off it wakes nothing by contact (a trigger pushes nothing), yet the pair
+  // ends.
+  world.SetPose(volume, {.position = {0, 6, 0}});
+  recorder.Step(2);
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit volume/ball"}));
+}
+
 TEST_F(TriggerScene, ACharacterWalkingThroughEntersAndExits) {
   AddBox(world, {0, -1.5f, 0}, {40, 1, 40}, false, layer::kDefault, &wallName);  // floor
   std::string playerName = "player";
