@@ -6,6 +6,7 @@
 // off) and report the median and 90th percentile per call as counters; the others report the
 // mean over many different rays.
 
+#include "bench_level.h"
 #include "platform/physics/character_motor.h"
 #include "platform/physics/physics_world.h"
 
@@ -22,52 +23,18 @@
 namespace sr::physics {
 namespace {
 
-constexpr int kColliders = 2000;
-constexpr float kLevelHalfSize = 75.0f;  // a 150 × 150 m level
-
-// A level: a floor, then boxes (walls, crates), capsules (enemies, hurt boxes) and spheres on
-// the layers the game uses, scattered and turned at random; a few are triggers.
+// The shared level (bench_level.h) in one world.
 struct Level {
   PhysicsWorld world;
   std::vector<glm::vec3> eyes;
   std::vector<glm::vec3> directions;
 
   Level() {
-    std::mt19937 random(1234);
-    std::uniform_real_distribution<float> across(-kLevelHalfSize, kLevelHalfSize);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    ColliderDesc floor;
-    floor.shape = Shape::Box({2 * kLevelHalfSize, 1, 2 * kLevelHalfSize});
-    floor.pose.position = {0, -0.5f, 0};
-    world.AddCollider(floor);
-    const int layers[] = {layer::kDefault, layer::kDefault, layer::kDefault, layer::kEnemy,
-                          layer::kDeadEnemy, layer::kIgnoreRaycast};
-    for (int i = 1; i < kColliders; ++i) {
-      ColliderDesc desc;
-      const float kind = unit(random);
-      if (kind < 0.6f) {
-        desc.shape = Shape::Box({0.5f + 3.5f * unit(random), 0.5f + 4.5f * unit(random),
-                                 0.5f + 3.5f * unit(random)});
-      } else if (kind < 0.85f) {
-        desc.shape = Shape::Capsule(0.2f + 0.3f * unit(random), 1.0f + 1.0f * unit(random));
-      } else {
-        desc.shape = Shape::Sphere(0.2f + 0.8f * unit(random));
-      }
-      desc.pose.position = {across(random), 3.0f * unit(random), across(random)};
-      desc.pose.rotation = glm::angleAxis(glm::two_pi<float>() * unit(random), glm::vec3(0, 1, 0));
-      desc.layer = layers[i % 6];
-      desc.isTrigger = i % 25 == 0;
-      if (desc.isTrigger) desc.layer = layer::kTriggerVolume;
-      world.AddCollider(desc);
-    }
+    bench::LevelData data = bench::MakeLevel();
+    for (const ColliderDesc& desc : data.colliders) world.AddCollider(desc);
     world.Step(0.0f);
-    for (int i = 0; i < 4096; ++i) {
-      eyes.push_back({across(random), 1.6f, across(random)});
-      const float yaw = glm::two_pi<float>() * unit(random);
-      const float pitch = glm::radians(-20.0f + 30.0f * unit(random));
-      directions.push_back({std::cos(pitch) * std::cos(yaw), std::sin(pitch),
-                            std::cos(pitch) * std::sin(yaw)});
-    }
+    eyes = std::move(data.eyes);
+    directions = std::move(data.directions);
   }
 };
 
@@ -232,6 +199,83 @@ void BM_Step(benchmark::State& state) {
   for (BodyId b : bodies) world.RemoveCollider(world.ColliderOf(b));
 }
 BENCHMARK(BM_Step)->Arg(0)->Arg(20);
+
+// A ten-bone ragdoll (boxes and capsules on cone-twist, hinge and point joints), standing at
+// `base` and released to fall.
+std::vector<BodyId> AddRagdoll(PhysicsWorld& world, glm::vec3 base) {
+  std::vector<BodyId> bones;
+  auto bone = [&](const Shape& shape, glm::vec3 at, glm::quat turn = {1, 0, 0, 0}) {
+    ColliderDesc desc;
+    desc.shape = shape;
+    desc.pose.position = base + at;
+    desc.pose.rotation = turn;
+    desc.layer = layer::kDeadEnemy;
+    bones.push_back(world.AddBody(world.AddCollider(desc), {.mass = 5.0f}));
+    return bones.back();
+  };
+  const glm::quat sideways = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1));
+  const BodyId pelvis = bone(Shape::Box({0.3f, 0.2f, 0.2f}), {0, 1.0f, 0});
+  const BodyId chest = bone(Shape::Box({0.35f, 0.5f, 0.22f}), {0, 1.37f, 0});
+  const BodyId head = bone(Shape::Sphere(0.12f), {0, 1.77f, 0});
+  const BodyId upperLegL = bone(Shape::Capsule(0.08f, 0.45f), {-0.1f, 0.67f, 0});
+  const BodyId upperLegR = bone(Shape::Capsule(0.08f, 0.45f), {0.1f, 0.67f, 0});
+  const BodyId lowerLegL = bone(Shape::Capsule(0.07f, 0.45f), {-0.1f, 0.22f, 0});
+  const BodyId lowerLegR = bone(Shape::Capsule(0.07f, 0.45f), {0.1f, 0.22f, 0});
+  const BodyId upperArmL = bone(Shape::Capsule(0.06f, 0.3f), {-0.35f, 1.5f, 0}, sideways);
+  const BodyId upperArmR = bone(Shape::Capsule(0.06f, 0.3f), {0.35f, 1.5f, 0}, sideways);
+  const BodyId lowerArmL = bone(Shape::Capsule(0.05f, 0.3f), {-0.65f, 1.5f, 0}, sideways);
+  auto joint = [&](JointType type, BodyId a, BodyId b, glm::vec3 anchor, glm::vec3 axis) {
+    JointDesc desc;
+    desc.type = type;
+    desc.bodyA = a;
+    desc.bodyB = b;
+    desc.anchor = base + anchor;
+    desc.axis = axis;
+    desc.swingAxis = {0, 0, 1};
+    desc.lowLimit = type == JointType::Hinge ? -120.0f : -20.0f;
+    desc.highLimit = type == JointType::Hinge ? 0.0f : 40.0f;
+    world.AddJoint(desc);
+  };
+  const glm::vec3 down(0, -1, 0), up(0, 1, 0), left(-1, 0, 0), right(1, 0, 0);
+  joint(JointType::ConeTwist, pelvis, chest, {0, 1.1f, 0}, up);
+  joint(JointType::Point, chest, head, {0, 1.64f, 0}, up);
+  joint(JointType::ConeTwist, pelvis, upperLegL, {-0.1f, 0.9f, 0}, down);
+  joint(JointType::ConeTwist, pelvis, upperLegR, {0.1f, 0.9f, 0}, down);
+  joint(JointType::Hinge, upperLegL, lowerLegL, {-0.1f, 0.445f, 0}, right);
+  joint(JointType::Hinge, upperLegR, lowerLegR, {0.1f, 0.445f, 0}, right);
+  joint(JointType::ConeTwist, chest, upperArmL, {-0.2f, 1.5f, 0}, left);
+  joint(JointType::ConeTwist, chest, upperArmR, {0.2f, 1.5f, 0}, right);
+  joint(JointType::Hinge, upperArmL, lowerArmL, {-0.5f, 1.5f, 0}, {0, 0, 1});
+  world.AddForce(chest, {0, 0, 2}, ForceMode::VelocityChange);  // so that it topples
+  return bones;
+}
+
+// A fixed step of the level with a ragdoll lying at rest: Arg 0 without the ragdoll, 1 with it
+// asleep, 2 with it held awake (what every step cost before bodies slept). The ragdoll's cost
+// per step is the difference from Arg 0.
+void BM_StepRestingRagdoll(benchmark::State& state) {
+  static Level level;  // a level of its own: the ragdoll stays out of the other benchmarks
+  PhysicsWorld& world = level.world;
+  std::vector<BodyId> bones;
+  if (state.range(0) > 0) {
+    bones = AddRagdoll(world, {1.5f, 0.05f, 1.5f});
+    for (int i = 0; i < 3000 && !world.IsSleeping(bones[0]); ++i) world.Step(0.02f);
+    if (!world.IsSleeping(bones[0])) state.SkipWithError("the ragdoll never came to rest");
+  }
+  const bool holdAwake = state.range(0) == 2;
+  for (auto _ : state) {
+    if (holdAwake) {
+      for (BodyId b : bones) world.WakeUp(b);
+    }
+    world.Step(0.02f);
+  }
+  int sleeping = 0;
+  for (BodyId b : bones) sleeping += world.IsSleeping(b);
+  state.counters["bones"] = double(bones.size());
+  state.counters["bones_asleep"] = sleeping;
+  for (BodyId b : bones) world.RemoveCollider(world.ColliderOf(b));
+}
+BENCHMARK(BM_StepRestingRagdoll)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_MotorUpdate(benchmark::State& state) {
   Level& level = TheLevel();

@@ -38,6 +38,9 @@ PhysicsWorld::Impl::Impl(const WorldSettings& settings) {
   // bounds then; refreshing 2,000 static boxes every step would be wasted work.
   world.setForceUpdateAllAabbs(false);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  // Pairs of moved proxies are found once a step, tree against tree, not one proxy at a time
+  // as each moves.
+  broadphase.m_deferedcollide = true;
   std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
 }
 
