@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   sr::EngineOptions options;
   options.persistentDir = "/tmp/stormreach-fuzz";
-  options.dataDir = "/nonexistent";
+  options.gameDataDir = "/nonexistent";
   sr::Engine engine(options);
   engine.resources().AddDataText("build.yaml", "scenes: [F]\n");
   engine.resources().AddDataText("scenes/F.yaml", text);

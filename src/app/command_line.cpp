@@ -8,11 +8,58 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
 namespace sr::app {
+namespace {
+
+// Exit status of a command line that cannot be used (CLI11's own errors keep theirs).
+constexpr int kUsageError = 2;
+
+// A whole decimal number of `T` with nothing around it (no sign for unsigned types).
+template <class T>
+bool ParseWhole(const std::string& text, T& value) {
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  return !text.empty() && error == std::errc() && end == last;
+}
+
+// Checks the values CLI11 took as text; answers an empty string or what is wrong, in words.
+std::string ReadValues(RunOptions& options, const std::string& frames, const std::string& seed,
+                       const std::optional<std::string>& dataDir, const std::string& windowSize) {
+  if (!frames.empty()) {
+    int count = 0;
+    if (!ParseWhole(frames, count) || count < 1) {
+      return "--frames: expected a whole number of frames, 1 or more (e.g. --frames 600), got '" + frames + "'";
+    }
+    options.frames = count;
+  }
+  if (!seed.empty() && !ParseWhole(seed, options.seed)) {
+    return "--seed: expected a whole number from 0 to 18446744073709551615, got '" + seed + "'";
+  }
+  if (dataDir) {
+    if (dataDir->empty()) return "--data-dir: expected a folder for the save file and the log, got an empty name";
+    options.persistentDir = *dataDir;
+  }
+  if (!windowSize.empty()) {
+    int width = 0;
+    int height = 0;
+    char separator = 0;
+    std::istringstream parse(windowSize);
+    if (!(parse >> width >> separator >> height) || separator != 'x' || !parse.eof() || width < 64 || height < 64 ||
+        width > 16384 || height > 16384) {
+      return "--window-size: expected WIDTHxHEIGHT between 64 and 16384, e.g. 1280x720, got '" + windowSize + "'";
+    }
+    options.windowWidth = width;
+    options.windowHeight = height;
+  }
+  return {};
+}
+
+}  // namespace
 
 std::filesystem::path DefaultGameData() {
   if (const char* dir = std::getenv("STORMREACH_GAME_DATA"); dir && *dir) return dir;
@@ -22,20 +69,26 @@ std::filesystem::path DefaultGameData() {
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Stormreach: a single-player first-person shooter"};
   cli.set_version_flag("--version", std::string(STORMREACH_VERSION_TEXT));
+  // The options below may also follow a sub-command (`check-data --game-data DIR`).
+  cli.fallthrough();
   RunOptions options;
-  options.gameData = DefaultGameData();
-  std::string dataDir;
+  options.gameDataDir = DefaultGameData();
+  // Numbers and folders are taken as text and checked here, so that a bad value is explained.
+  std::string frames;
+  std::string seed;
+  std::optional<std::string> dataDir;
   std::string screenshot;
+  std::string windowSize;
   cli.add_flag("--headless", options.headless, "Run without window or sound (fixed 1/60 s frames)");
   cli.add_option("--scene", options.scene, "Start in this scene of the build list");
-  cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  cli.add_option("--seed", options.seed, "Seed of the game's random source");
+  cli.add_option("--frames", frames, "Stop after this many frames (1 or more)");
+  cli.add_option("--seed", seed, "Seed of the game's random source (0 to 2^64 - 1)");
   cli.add_option("--data-dir", dataDir, "Folder for the save file and the log");
   cli.add_option("--screenshot", screenshot, "Write the last frame as a PNG file and exit");
-  std::string windowSize;
   cli.add_option("--window-size", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
-  cli.add_option("--game-data", options.gameData, "Designer data folder (default: the source tree's data/)");
+  cli.add_flag("--touch", options.touch, "Touch mode: on-screen controls, the mouse acts as a finger");
+  cli.add_option("--game-data", options.gameDataDir, "Designer data folder (default: the source tree's data/)");
 
   CLI::App* check = cli.add_subcommand("check-data", "Validate every file of the designer data folder");
   CLI::App* save = cli.add_subcommand("save", "Read or write save files");
@@ -52,30 +105,20 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   } catch (const CLI::ParseError& error) {
     return cli.exit(error, out, err);
   }
+  if (const std::string problem = ReadValues(options, frames, seed, dataDir, windowSize); !problem.empty()) {
+    err << "stormreach: " << problem << "\n";
+    return kUsageError;
+  }
 
-  if (*check) return DataCheck::Run(options.gameData, out) == 0 ? 0 : 1;
+  if (*check) return DataCheck::Run(options.gameDataDir, out) == 0 ? 0 : 1;
   if (*dump) return RunSaveDump(dumpFile, out, err);
   if (*build) return RunSaveBuild(buildFile, std::cin, err);
 
-  if (!dataDir.empty()) options.dataDir = dataDir;
   if (!screenshot.empty()) options.screenshot = screenshot;
-  if (!windowSize.empty()) {
-    int width = 0;
-    int height = 0;
-    char separator = 0;
-    std::istringstream parse(windowSize);
-    if (!(parse >> width >> separator >> height) || separator != 'x' || !parse.eof() || width < 64 || height < 64 ||
-        width > 16384 || height > 16384) {
-      err << "stormreach: --window-size: expected WIDTHxHEIGHT between 64 and 16384, e.g. 1280x720\n";
-      return 2;
-    }
-    options.windowWidth = width;
-    options.windowHeight = height;
-  }
   // A screenshot needs the renderer; without a display it uses SDL's offscreen driver.
   if (options.screenshot || (!options.headless && HasDisplay())) return RunWindowed(options, out, err);
   if (!options.headless) log::Info("No display: running headless");
-  return RunHeadless(options, out);
+  return RunHeadless(options, out, err);
 }
 
 }  // namespace sr::app

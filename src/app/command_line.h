@@ -12,14 +12,15 @@ namespace sr::app {
 struct RunOptions {
   bool headless = false;
   std::optional<std::string> scene;        ///< Start here instead of the first scene of the build list.
-  std::optional<int> frames;               ///< Stop after this many frames.
+  std::optional<int> frames;               ///< Stop after this many frames. [Limit: >= 1]
   std::uint64_t seed = 1;
-  std::optional<std::filesystem::path> dataDir;  ///< Persistent data folder (saves, log).
+  std::optional<std::filesystem::path> persistentDir;  ///< Saves and the log (--data-dir); default per user.
   std::optional<std::filesystem::path> screenshot;
-  std::filesystem::path gameData;          ///< Designer data (data/).
+  std::filesystem::path gameDataDir;       ///< Designer data, data/ (--game-data).
   int windowWidth = 1280;                  ///< Pixels of the window's client area.
   int windowHeight = 720;
   bool fullscreen = false;
+  bool touch = false;                      ///< Touch mode: the mouse stands in for a finger.
 };
 
 // The designer data folder: $STORMREACH_GAME_DATA, else the data/ of the source tree.

@@ -14,7 +14,7 @@ namespace sr::app {
 
 GameSystems InstallSystems(Engine& engine, SystemBackends backends) {
   // A broken input map is reported (file, line, field) and the rest of it still applies.
-  input::InputMapLoad map = input::LoadInputMap(engine.options().dataDir / "input.yaml");
+  input::InputMapLoad map = input::LoadInputMap(engine.options().gameDataDir / "input.yaml");
   auto& inputs = engine.AddSystem<input::InputSystem>(std::move(map.map));
   auto& ui = engine.AddSystem<ui::UiSystem>(engine, &inputs.input());
   // Physics before navigation: the mesh is built from the colliders at each scene load.

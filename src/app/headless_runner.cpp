@@ -1,10 +1,13 @@
 #include "app/headless_runner.h"
 
+#include "app/game_start.h"
 #include "app/game_systems.h"
+#include "app/play_report.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/input/input.h"
 
 #include <fmt/format.h>
 
@@ -12,32 +15,19 @@
 
 namespace sr::app {
 
-int RunHeadless(const RunOptions& options, std::ostream& out) {
-  EngineOptions engineOptions;
-  engineOptions.dataDir = options.gameData;
-  engineOptions.persistentDir = options.dataDir;
-  engineOptions.seed = options.seed;
-  engineOptions.headless = true;
-  Engine engine(engineOptions);
-  InstallSystems(engine);
-  log::OpenFile((engine.application().persistentDataPath() / "stormreach.log").string());
-
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
   log::Capture problems;
-  const auto& buildList = engine.scenes().buildList();
-  if (buildList.empty()) {
-    out << "No scenes: the build list " << (options.gameData / "build.yaml").string() << " is empty or missing\n";
-    return 1;
-  }
-  const std::string start = options.scene.value_or(buildList.front());
-  if (!engine.scenes().LoadSceneNow(start)) {
-    out << fmt::format("Scene '{}' did not load\n", start);
-    return 1;
-  }
+  Engine engine(MakeEngineOptions(options, /*headless=*/true));
+  GameSystems systems = InstallSystems(engine);
+  systems.input.SetTouchMode(options.touch);
+  auto& report = engine.AddSystem<PlayReport>();
+  LogFileScope logFile;
+  if (!StartFirstScene(engine, options, err)) return 1;
+
   const int frames = options.frames.value_or(600);
   int ran = 0;
   for (; ran < frames && !engine.application().quitRequested(); ++ran) engine.Frame(1.0f / 60.0f);
-  engine.application().NotifyQuitting();
-  engine.NotifyQuit();
+  EndGame(engine);
 
   int objects = 0;
   engine.ForEachObject([&](GameObject&) { ++objects; });
@@ -49,6 +39,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out) {
   }
   out << fmt::format("Ran {} frames ({:.2f} s of game time) in scene '{}' with seed {}\n", ran,
                      engine.time().time, engine.scenes().activeSceneName(), options.seed);
+  out << report.Line() << "\n";
   out << fmt::format("{} objects at the end; {} warnings, {} errors in the log\n", objects, warnings, errors);
   return errors == 0 ? 0 : 1;
 }

@@ -8,6 +8,6 @@
 
 namespace sr::app {
 
-int RunHeadless(const RunOptions& options, std::ostream& out);
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace sr::app

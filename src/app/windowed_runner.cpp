@@ -1,22 +1,23 @@
 #include "app/windowed_runner.h"
 
+#include "app/frame_times.h"
+#include "app/game_start.h"
 #include "app/game_systems.h"
+#include "app/play_report.h"
 
-#include "platform/audio/audio_system.h"
 #include "platform/desktop/gl_renderer.h"
-#include "platform/input/input_system.h"
 #include "platform/desktop/openal_backend.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_input_source.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/render/render_system.h"
+#include "platform/input/input_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui_system.h"
 
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -25,7 +26,6 @@
 #include <fstream>
 #include <ostream>
 #include <thread>
-#include <vector>
 
 namespace sr::app {
 namespace {
@@ -46,70 +46,6 @@ double PeakMemoryMegabytes() {
   }
   return 0.0;
 }
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * (values.size() - 1) + 0.5));
-  return values[index];
-}
-
-struct Loop {
-  Engine& engine;
-  Window& window;
-  SdlInputSource& source;
-  ui::UiSystem& ui;
-  input::Input& input;
-  bool locked_ = false;
-  bool visible_ = true;
-
-  void Resize() {
-    const glm::ivec2 drawable = window.drawableSize();
-    Screen::SetSize(drawable.x, drawable.y);
-    ui.SetScreenSize(drawable);
-    source.SetWindowSize(window.windowSize(), drawable);
-  }
-
-  void PumpEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          engine.application().RequestQuit();
-          break;
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
-          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            const bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            if (focused != engine.application().focused()) {
-              engine.application().NotifyFocus(focused);
-              engine.NotifyFocus(focused);
-            }
-          }
-          break;
-        case SDL_KEYDOWN:
-          if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
-            window.SetFullscreen(!window.fullscreen());
-          }
-          break;
-        default:
-          break;
-      }
-      source.Push(event);
-    }
-  }
-
-  // The cursor as the game last asked for it.
-  void ApplyCursor() {
-    const bool locked = input.CursorLocked() && engine.application().focused();
-    const bool visible = input.CursorVisible() && !locked;
-    if (locked != locked_) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
-    if (visible != visible_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    locked_ = locked;
-    visible_ = visible;
-    source.SetCursorLocked(locked);
-  }
-};
 
 }  // namespace
 
@@ -133,19 +69,11 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     return 1;
   }
   // The engine goes before the window: the renderer it owns needs the GL context to clean up.
-  EngineOptions engineOptions;
-  engineOptions.dataDir = options.gameData;
-  engineOptions.persistentDir = options.dataDir;
-  engineOptions.seed = options.seed;
-  engineOptions.headless = false;
-  Engine engine(engineOptions);
+  Engine engine(MakeEngineOptions(options, /*headless=*/false));
   Application& application = engine.application();
   application.SetHeadless(false);
-  log::OpenFile((application.persistentDataPath() / "stormreach.log").string());
 
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-
-  const std::filesystem::path assets = options.gameData.parent_path() / "assets";
+  const std::filesystem::path assets = options.gameDataDir.parent_path() / "assets";
   GlRendererOptions renderOptions;
   renderOptions.textureFolder = assets / "textures";
   std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(renderOptions, error);
@@ -154,36 +82,42 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     return 1;
   }
   GlRenderer& gl = *renderer;
+  if (screenshot) {
+    const int limit = gl.MaxImageSize();
+    if (options.windowWidth > limit || options.windowHeight > limit) {
+      err << fmt::format("stormreach: --screenshot: {}x{} is larger than this graphics driver draws ({} pixels a side)\n",
+                         options.windowWidth, options.windowHeight, limit);
+      return 2;
+    }
+  }
 
   SystemBackends backends;
   if (sound) backends.audio = OpenAlBackend::OpenDevice();
   backends.render = std::move(renderer);
   GameSystems systems = InstallSystems(engine, std::move(backends));
+  systems.input.SetTouchMode(options.touch);
+  auto& report = engine.AddSystem<PlayReport>();
   SdlInputSource source;
-  source.SetTouchEmulation(SDL_GetNumTouchDevices() == 0);
   systems.input.AddSource(source);
   ui::UiSystem& ui = systems.ui;
   ui.SetAlphaSampler([&gl](std::string_view sprite, glm::vec2 uv) { return gl.textures().SampleAlpha(sprite, uv); });
   gl.SetUi(&ui);
 
-  Loop loop{engine, *window, source, ui, systems.input};
-  loop.Resize();
+  auto resize = [&] {
+    const glm::ivec2 drawable = window->drawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
+    ui.SetScreenSize(drawable);
+    source.SetWindowSize(window->windowSize(), drawable);
+  };
+  resize();
 
-  const auto& buildList = engine.scenes().buildList();
-  if (buildList.empty()) {
-    err << "stormreach: no scenes: the build list " << (options.gameData / "build.yaml").string() << " is empty or missing\n";
-    return 1;
-  }
-  const std::string start = options.scene.value_or(buildList.front());
-  if (!engine.scenes().LoadSceneNow(start)) {
-    err << fmt::format("stormreach: scene '{}' did not load\n", start);
-    return 1;
-  }
+  LogFileScope logFile;
+  if (!StartFirstScene(engine, options, err)) return 1;
 
   const int frames = options.frames.value_or(screenshot ? 1 : 0);  // 0: until quit
   int vsync = -1;
   bool vsyncApplied = false;
-  std::vector<double> frameTimes;  // milliseconds
+  FrameTimes frameTimes;
   double firstFrame = 0.0;
   Clock::time_point last = Clock::now();
   Clock::time_point deadline = last;
@@ -194,26 +128,33 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
       vsync = application.vSyncCount();
       vsyncApplied = window->SetVSync(vsync);
     }
-    loop.PumpEvents();
-    loop.ApplyCursor();
+    const WindowEvents events = window->PumpEvents(source);
+    if (events.quit) application.RequestQuit();
+    if (events.resized) resize();
+    if (events.focus && *events.focus != application.focused()) {
+      application.NotifyFocus(*events.focus);
+      engine.NotifyFocus(*events.focus);
+    }
+    window->ApplyCursor(systems.input, application.focused(), source);
     const Clock::time_point now = Clock::now();
     const float realSeconds = screenshot ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
     last = now;
     engine.Frame(realSeconds);
     ++ran;
-    PngImage picture;
-    if (screenshot && ran == frames) picture = gl.ReadPixels(window->drawableSize());
+    if (screenshot && ran == frames) {
+      if (const std::string problem = WriteScreenshot(*options.screenshot, gl.ReadPixels(window->drawableSize()));
+          !problem.empty()) {
+        err << "stormreach: --screenshot: " << problem << "\n";
+        status = 1;
+      } else {
+        const glm::ivec2 size = window->drawableSize();
+        out << fmt::format("Wrote frame {} ({}x{}) to {}\n", ran, size.x, size.y, options.screenshot->string());
+      }
+    }
     window->Swap();
     const Clock::time_point done = Clock::now();
     if (ran == 1) firstFrame = std::chrono::duration<double, std::milli>(done - started).count();
-    frameTimes.push_back(std::chrono::duration<double, std::milli>(done - now).count());
-    if (!picture.rgba.empty()) {
-      if (!WritePng(*options.screenshot, picture)) {
-        status = 1;
-      } else {
-        out << fmt::format("Wrote frame {} ({}x{}) to {}\n", ran, picture.width, picture.height, options.screenshot->string());
-      }
-    }
+    frameTimes.Add(std::chrono::duration<double, std::milli>(done - now).count());
 
     // Pacing: vertical sync when it is on and the driver took it; else the target rate.
     int rate = application.targetFrameRate();
@@ -223,13 +164,13 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
       std::this_thread::sleep_until(deadline);
     }
   }
-  application.NotifyQuitting();
-  engine.NotifyQuit();
+  EndGame(engine);
 
-  out << fmt::format("Ran {} frames in scene '{}': frame time median {:.2f} ms, 99th percentile {:.2f} ms; "
-                     "first frame {:.0f} ms after start; peak memory {:.0f} MB\n",
-                     ran, engine.scenes().activeSceneName(), Percentile(frameTimes, 0.5), Percentile(frameTimes, 0.99),
-                     firstFrame, PeakMemoryMegabytes());
+  out << fmt::format("Ran {} frames in scene '{}': frame time median {:.2f} ms, 99th percentile {:.2f} ms over the "
+                     "last {} frames; first frame {:.0f} ms after start; peak memory {:.0f} MB\n",
+                     ran, engine.scenes().activeSceneName(), frameTimes.Percentile(0.5), frameTimes.Percentile(0.99),
+                     frameTimes.size(), firstFrame, PeakMemoryMegabytes());
+  out << report.Line() << "\n";
   return status;
 }
 

@@ -363,6 +363,10 @@ void GameManager::OnApplicationFocus(bool focused) {
   if (!focused && Instance() == this) Save();
 }
 
+// A phone's game is sent to the background, and so saved, before it is ended; a desktop window
+// can be closed while it has the focus.
+void GameManager::OnApplicationQuit() { OnApplicationFocus(false); }
+
 SR_COMPONENT(GameManager, Component) {
   [[maybe_unused]] static const bool linked = DataModelRegistered();
   type.Field("gss", &GameManager::gss);

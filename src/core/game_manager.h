@@ -165,7 +165,8 @@ class GameManager final : public Component {
 
   void Awake() override;
   void Update() override;  // the time-scale recovery
-  void OnApplicationFocus(bool focused) override;
+  void OnApplicationFocus(bool focused) override;  // losing the focus saves
+  void OnApplicationQuit() override;               // so does quitting (a closed window)
 
  private:
   SaveStore& Store();

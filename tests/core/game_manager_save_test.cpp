@@ -226,6 +226,21 @@ TEST_F(GameManagerSave, LosingFocusSavesAndRegainingItDoesNot) {
   EXPECT_FALSE(std::filesystem::exists(SavePath()));
 }
 
+// A desktop window is closed (or Ctrl+Q pressed) without losing the focus first: quitting saves
+// the same way, and cheat mode keeps the file as it was.
+TEST_F(GameManagerSave, QuittingSavesAsLosingFocusDoesExceptInCheatMode) {
+  gm->score = 42;
+  test->NotifyQuit();
+  EXPECT_EQ(SaveStore(test.persistentDir().string()).Load().data.score, 42);
+
+  const auto saved = Bytes(SavePath());
+  gm->cheatModeActivated = true;
+  gm->score = 50000;
+  test->NotifyQuit();
+  EXPECT_EQ(Bytes(SavePath()), saved);
+  EXPECT_EQ(test.logs().Count(log::Level::Info, "Game Saved"), 1);
+}
+
 TEST_F(GameManagerSave, UnreadableFileIsReportedAndChangesNothing) {
   {
     std::ofstream out(SavePath(), std::ios::binary);

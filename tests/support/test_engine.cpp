@@ -11,7 +11,7 @@ namespace sr::testing {
 
 TestEngine::TestEngine(std::map<std::string, std::string> files, std::filesystem::path dataDir, std::uint64_t seed) {
   EngineOptions options;
-  options.dataDir = std::move(dataDir);
+  options.gameDataDir = std::move(dataDir);
   options.persistentDir = persistent_.path();
   options.seed = seed;
   engine_ = std::make_unique<Engine>(options);

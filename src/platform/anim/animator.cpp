@@ -22,7 +22,7 @@ namespace {
         Engine* engine = context.engine();
         std::string text;
         if (!engine || !engine->resources().ReadDataText(
-                           file.lexically_relative(engine->options().dataDir).generic_string(), text)) {
+                           file.lexically_relative(engine->options().gameDataDir).generic_string(), text)) {
           context.Error(0, 0, "cannot read the controller file");
           return nullptr;
         }

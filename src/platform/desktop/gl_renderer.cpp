@@ -616,16 +616,27 @@ PngImage GlRenderer::ReadPixels(glm::ivec2 size) const {
   PngImage image;
   image.width = size.x;
   image.height = size.y;
-  std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(size.x) * size.y * 4);
+  image.rgba.resize(static_cast<std::size_t>(size.x) * size.y * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  image.rgba.resize(bottomUp.size());
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  // GL reads bottom row first; turned over in place, since a large picture has no room for two.
   const std::size_t stride = static_cast<std::size_t>(size.x) * 4;
-  for (int y = 0; y < size.y; ++y) {
-    std::copy_n(bottomUp.data() + (size.y - 1 - y) * stride, stride, image.rgba.data() + y * stride);
+  for (int top = 0, bottom = size.y - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(image.rgba.begin() + top * stride, image.rgba.begin() + (top + 1) * stride,
+                     image.rgba.begin() + bottom * stride);
   }
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;
+}
+
+int GlRenderer::MaxImageSize() const {
+  GLint viewport[2] = {0, 0};
+  GLint renderbuffer = 0;
+  GLint texture = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  return std::min({viewport[0], viewport[1], renderbuffer, texture});
 }
 
 }  // namespace sr

@@ -51,6 +51,8 @@ class GlRenderer final : public RenderBackend {
 
   // The picture last rendered into the default framebuffer (read before it is swapped).
   PngImage ReadPixels(glm::ivec2 size) const;
+  // The widest and tallest picture, in pixels, this driver renders and reads back.
+  int MaxImageSize() const;
 
   TextureCache& textures() { return *textures_; }
   TextRenderer& text() { return *text_; }

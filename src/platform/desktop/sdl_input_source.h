@@ -7,11 +7,11 @@
 // pushed. Mouse events that SDL synthesises from touches (which == SDL_TOUCH_MOUSEID) are
 // dropped, since the fingers arrive on their own.
 //
-// Touch emulation: on a machine without a touch screen the on-screen controls are still to be
-// tried with a mouse. While emulation is on and the cursor is not locked, the left button is
+// Touch emulation, in touch mode (the player's choice): the on-screen controls are to be tried
+// with a mouse. While emulation is on and the cursor is not locked, the left button is
 // reported as finger 0 of the device SDL_MOUSE_TOUCHID (down, motion while held, up) instead
 // of as mouse button 0, so that the UI does not see one press twice. The other buttons, the
-// wheel and motion stay mouse events.
+// wheel and motion stay mouse events. Off, the left button is mouse button 0: it fires.
 
 #include "platform/input/input_source.h"
 

@@ -1,6 +1,8 @@
 #include "platform/desktop/window.h"
 
+#include "platform/desktop/sdl_input_source.h"
 #include "platform/engine/log.h"
+#include "platform/input/input.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -38,6 +40,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     error = std::string("no video driver: ") + SDL_GetError();
     return nullptr;
   }
+  // Pads are optional: without the subsystem the game plays on with mouse and keyboard.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::Warning("No game controllers: {}", SDL_GetError());
   std::unique_ptr<Window> window(new Window);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -73,9 +77,54 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 }
 
 Window::~Window() {
+  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowEvents Window::PumpEvents(SdlInputSource& source) {
+  WindowEvents events;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        events.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) events.resized = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.focus = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) events.focus = false;
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat) break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11) SetFullscreen(!fullscreen_);
+        if (event.key.keysym.scancode == SDL_SCANCODE_Q && (event.key.keysym.mod & KMOD_CTRL)) events.quit = true;
+        break;
+      default:
+        break;
+    }
+    source.Push(event);
+  }
+  return events;
+}
+
+void Window::ApplyCursor(const input::Input& input, bool focused, SdlInputSource& source) {
+  const bool capture = input.CursorLocked() && focused && !input.TouchMode();
+  const bool shown = input.CursorVisible() && !capture;
+  if (capture != captured_) {
+    if (SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) != 0 && capture) {
+      log::Warning("The cursor cannot be captured: {}", SDL_GetError());
+    }
+    captured_ = capture;
+  }
+  if (shown != cursorShown_) {
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    cursorShown_ = shown;
+  }
+  source.SetCursorLocked(capture);
+  source.SetTouchEmulation(input.TouchMode());
 }
 
 glm::ivec2 Window::drawableSize() const {

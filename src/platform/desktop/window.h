@@ -1,15 +1,29 @@
 #pragma once
-// The game's SDL2 window and its OpenGL 3.3 core context (functions loaded through libepoxy).
-// Resizable; F11 (handled by the loop) toggles borderless full screen. Main thread only.
+// The game's SDL2 window and its OpenGL 3.3 core context (functions loaded through libepoxy),
+// its event queue and the cursor. Resizable; F11 toggles borderless full screen; the close
+// button and Ctrl+Q ask the game to quit. Main thread only.
 
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
 
 namespace sr {
+
+class SdlInputSource;
+namespace input {
+class Input;
+}
+
+// What one drain of the event queue brought besides input.
+struct WindowEvents {
+  bool quit = false;          ///< The window was closed or Ctrl+Q pressed.
+  bool resized = false;
+  std::optional<bool> focus;  ///< The focus after the last change, when it changed.
+};
 
 struct WindowOptions {
   std::string title = "Stormreach";
@@ -34,6 +48,17 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool fullscreen);
 
+  // Drains the event queue: every event goes to `source` (it takes the input and focus changes
+  // and ignores the rest); F11 toggles full screen here.
+  WindowEvents PumpEvents(SdlInputSource& source);
+
+  // Applies the game's cursor rules (input.h): captured in relative mouse mode, hidden, while the
+  // game locks it, the window has the focus and touch mode is off; otherwise free, and shown
+  // unless the game hides it. The source learns whether the mouse aims or may stand in for a
+  // finger.
+  void ApplyCursor(const input::Input& input, bool focused, SdlInputSource& source);
+  bool cursorCaptured() const { return captured_; }
+
   // Waits for `count` vertical blanks a swap (0: none). Answers whether the driver took it;
   // when not, the loop paces itself.
   bool SetVSync(int count);
@@ -45,6 +70,8 @@ class Window {
   void* context_ = nullptr;
   bool fullscreen_ = false;
   bool offscreen_ = false;  ///< SDL's offscreen video driver: no display, nothing to present.
+  bool captured_ = false;
+  bool cursorShown_ = true;
 };
 
 }  // namespace sr

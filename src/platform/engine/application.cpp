@@ -111,10 +111,14 @@ std::filesystem::path Application::persistentDataPath() {
   if (folder != createdFolder_) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) {
-      log::Error("Could not create the data folder {}: {}", folder.string(), error.message());
-    } else {
+    if (!error && !std::filesystem::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
+    if (!error) {
       createdFolder_ = folder;
+    } else if (folder != failedFolder_) {
+      // Said once: the game runs on without its files, and each save reports its own failure.
+      failedFolder_ = folder;
+      log::Warning("The data folder {} cannot be used ({}): the log goes to standard error only and saves fail",
+                   folder.string(), error.message());
     }
   }
   return folder;

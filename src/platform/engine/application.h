@@ -45,7 +45,7 @@ class Application {
 
   // The folder for saves, logs and analytics: the one set with SetDataFolder (the command line's
   // --data-dir), else DefaultDataFolder(). Created, with its parents, when first asked for;
-  // a folder that cannot be created is logged as an error and still returned.
+  // a folder that cannot be created is still returned, with one warning per folder.
   std::filesystem::path persistentDataPath();
   // An empty path goes back to the default.
   void SetDataFolder(std::filesystem::path folder);
@@ -140,6 +140,7 @@ class Application {
 
   std::filesystem::path dataFolder_;     // empty: the default
   std::filesystem::path createdFolder_;  // the folder last made sure of
+  std::filesystem::path failedFolder_;   // the folder last found unusable (warned about)
 
   int targetFrameRate_ = -1;
   int vSyncCount_ = 1;

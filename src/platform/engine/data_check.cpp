@@ -84,7 +84,7 @@ void DataCheck::Register(std::string entry, Checker checker) { Checkers()[std::m
 
 int DataCheck::Run(const std::filesystem::path& dataDir, std::ostream& out) {
   EngineOptions options;
-  options.dataDir = dataDir;
+  options.gameDataDir = dataDir;
   options.persistentDir = std::filesystem::temp_directory_path() / "stormreach-check-data";
   Engine engine(options);
   std::vector<DataError> errors;

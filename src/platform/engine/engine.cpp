@@ -24,7 +24,8 @@ Engine::Engine(EngineOptions options)
   previous_ = current_engine;
   current_engine = this;
   Random::Global().Seed(options_.seed);
-  if (options_.persistentDir) Application::Global().SetDataFolder(*options_.persistentDir);
+  // No folder given: the default, not whatever an engine before this one used.
+  Application::Global().SetDataFolder(options_.persistentDir.value_or(std::filesystem::path()));
   Application::Global().SetHeadless(options_.headless);
   resources_ = std::make_unique<Resources>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);

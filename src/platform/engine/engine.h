@@ -40,7 +40,7 @@ class EngineSystem {
 };
 
 struct EngineOptions {
-  std::filesystem::path dataDir = "data";       ///< Designer data (build list, scenes, ...).
+  std::filesystem::path gameDataDir = "data";   ///< Designer data (build list, scenes, ...).
   std::optional<std::filesystem::path> persistentDir;  ///< Save and log folder; default per user.
   std::uint64_t seed = 1;
   bool headless = true;

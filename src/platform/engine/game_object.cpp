@@ -94,7 +94,7 @@ void GameObject::SetScene(Scene* scene) {
   for (auto& child : transform_->children_) child->SetScene(scene);
 }
 
-void GameObject::SendMessage(std::string_view message, const std::any& argument, SendMessageOptions options) {
+bool GameObject::SendMessage(std::string_view message, const std::any& argument, SendMessageOptions options) {
   bool received = false;
   std::vector<const MessageHandler*> handlers;
   // A handler may add or remove components; walk a snapshot of handles.
@@ -123,6 +123,7 @@ void GameObject::SendMessage(std::string_view message, const std::any& argument,
   if (!received && options == SendMessageOptions::RequireReceiver) {
     log::Error("SendMessage {} has no receiver on {}", message, name_);
   }
+  return received;
 }
 
 void GameObject::BroadcastMessage(std::string_view message, const std::any& argument) {

@@ -56,8 +56,9 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Calls the handler registered for `message` on every component of this object whose type
-  // accepts the argument. With RequireReceiver, finding none logs an error.
-  void SendMessage(std::string_view message, const std::any& argument = {},
+  // accepts the argument, and answers whether one did. With RequireReceiver, finding none logs
+  // an error.
+  bool SendMessage(std::string_view message, const std::any& argument = {},
                    SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
   // The same for this object and every descendant.
   void BroadcastMessage(std::string_view message, const std::any& argument = {});

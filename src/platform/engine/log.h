@@ -2,9 +2,13 @@
 // The platform log: info, warning and error lines with fixed texts. spdlog writes them to
 // standard error (and to a file once the application opens one); tests read them back through
 // a Capture.
+//
+// The file gets every line the moment it is written (no buffer in the process), so a game that
+// is killed or hangs leaves its log complete up to its last line.
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,8 +42,14 @@ void Error(fmt::format_string<Args...> format, Args&&... args) {
   Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
 }
 
-// Adds a file beside standard error; lines already written are not repeated there.
-void OpenFile(const std::string& path);
+// Writes every later line to `path` too (lines already written are not repeated there),
+// replacing the file opened before. The last session's log, a regular file or a symbolic link
+// at `path`, is first renamed to `path` + ".1" (a link is moved, never followed); then a new
+// regular file is created without following links. When that fails the game goes on logging to
+// standard error only: one warning says why, and the answer is false.
+bool OpenFile(const std::filesystem::path& path);
+// Stops writing to the file OpenFile opened, if any.
+void CloseFile();
 
 // Lowest level printed to standard error (captures see every line regardless).
 void SetConsoleLevel(Level level);

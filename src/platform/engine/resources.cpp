@@ -40,7 +40,7 @@ void Resources::RegisterLoader(std::type_index type, std::string folder, std::st
 Resources::Resources(Engine& engine) : engine_(engine) {}
 Resources::~Resources() = default;
 
-const std::filesystem::path& Resources::dataDir() const { return engine_.options().dataDir; }
+const std::filesystem::path& Resources::dataDir() const { return engine_.options().gameDataDir; }
 
 bool Resources::IsValidName(std::string_view name) {
   if (name.empty() || name.size() > 128 || name.front() == '.') return false;

@@ -109,7 +109,10 @@ void FirstPersonController::Update() {
   if (grounded && vertical_ < 0) vertical_ = -1.0f;  // keeps the capsule pressed to slopes and steps down
   if (jumpRequested_) {
     jumpRequested_ = false;
-    if (grounded) vertical_ = jumpSpeed;
+    if (grounded) {
+      vertical_ = jumpSpeed;
+      ++jumps_;
+    }
   }
   vertical_ -= gravity * dt;
 

@@ -43,6 +43,7 @@ class FirstPersonController : public PlayerComponent {
 
   bool Grounded() const;
   bool Crouched() const { return crouched_; }
+  int jumps() const { return jumps_; }  ///< Jumps taken off the ground so far.
   glm::vec3 Velocity() const { return velocity_; }  ///< Units/s, the last frame's motion.
   glm::vec3 PushVelocity() const { return push_; }
   float Height() const;
@@ -64,6 +65,7 @@ class FirstPersonController : public PlayerComponent {
   glm::vec3 velocity_{0.0f};
   bool crouched_ = false;
   bool jumpRequested_ = false;
+  int jumps_ = 0;
 };
 
 }  // namespace sr::fps

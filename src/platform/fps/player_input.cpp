@@ -38,6 +38,7 @@ bool PlayerInput::Held(input::ButtonId button) const {
   const input::Input* in = Input();
   return in && button && in->GetButton(button);
 }
+bool PlayerInput::HeldOrPressed(input::ButtonId button) const { return Held(button) || Pressed(button); }
 bool PlayerInput::Pressed(input::ButtonId button) const {
   const input::Input* in = Input();
   return in && button && in->GetButtonDown(button);
@@ -53,12 +54,28 @@ void PlayerInput::BindToHub(PlayerEventHub& hub) {
 
 void PlayerInput::Update() { InputPass(); }
 
+void PlayerInput::OnDisable() {
+  CaptureCursor(false);
+  PlayerComponent::OnDisable();
+}
+
+void PlayerInput::CaptureCursor(bool capture) {
+  if (capture == capturing_) return;
+  input::Input* in = Input();
+  if (!in) return;
+  capturing_ = capture;
+  in->SetCursorLocked(capture);
+  in->SetCursorVisible(!capture);
+}
+
 void PlayerInput::InputPass() {
   PlayerEventHub* h = hub();
   if (!h) return;
   recoil_ *= 0.2f;
   if (std::abs(recoil_.x) < 1e-4f && std::abs(recoil_.y) < 1e-4f) recoil_ = glm::vec2(0.0f);
-  if (GlobalPause::IsPaused() || h->Pause.Get() || !h->InputAllowed.Get() || !Input()) {
+  const bool playing = !GlobalPause::IsPaused() && !h->Pause.Get() && h->InputAllowed.Get() && Input();
+  CaptureCursor(playing && !Input()->TouchMode());
+  if (!playing) {
     h->InputMoveVector.Set(glm::vec2(0.0f));
     h->InputSmoothLook.Set(glm::vec2(0.0f));
     h->InputRawLook.Set(glm::vec2(0.0f));
@@ -78,7 +95,7 @@ void PlayerInput::InputPass() {
 }
 
 void PlayerInput::InputInteract() {
-  if (Held(ids_.interact)) {
+  if (HeldOrPressed(ids_.interact)) {
     hub()->Interact.TryStart();
   } else {
     hub()->Interact.TryStop();
@@ -101,7 +118,7 @@ void PlayerInput::InputRun() {
 }
 
 void PlayerInput::InputJump() {
-  if (Held(ids_.jump)) {
+  if (HeldOrPressed(ids_.jump)) {
     hub()->Jump.TryStart();
   } else {
     hub()->Jump.TryStop();
@@ -117,7 +134,7 @@ void PlayerInput::InputCrouch() {
 }
 
 void PlayerInput::InputAttack() {
-  if (Held(ids_.fire)) {
+  if (HeldOrPressed(ids_.fire)) {
     hub()->Attack.TryStart();
   } else {
     hub()->Attack.TryStop();

@@ -6,6 +6,10 @@
 //
 // Nothing is read while the global pause or the player's own pause is on, or while gameplay
 // input is not allowed; the move and look vectors are then zero.
+//
+// While it reads (the player plays) it captures the desktop cursor, hidden, so that the mouse
+// aims and the left button fires; pausing, gameplay input switched off, touch mode and the
+// component going away (a menu scene) give the cursor back.
 
 #include "platform/fps/player_event_hub.h"
 #include "platform/input/input.h"
@@ -39,6 +43,9 @@ class PlayerInput : public PlayerComponent {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
+
+  bool capturingCursor() const { return capturing_; }
 
  protected:
   void BindToHub(PlayerEventHub& hub) override;
@@ -58,9 +65,13 @@ class PlayerInput : public PlayerComponent {
 
   bool Held(input::ButtonId button) const;
   bool Pressed(input::ButtonId button) const;
+  // Held, or pressed this frame: a tap pressed and released between two frames still counts.
+  bool HeldOrPressed(input::ButtonId button) const;
   float Raw(input::AxisId axis) const;
 
  private:
+  void CaptureCursor(bool capture);
+
   struct Ids {
     input::AxisId horizontal, vertical, mouseX, mouseY;
     input::ButtonId fire, zoom, run, jump, crouch, reload, interact, next, weapon1, weapon2, thirdPerson;
@@ -70,6 +81,7 @@ class PlayerInput : public PlayerComponent {
   int lookFrame_ = -1;
   glm::vec2 look_{0.0f};
   glm::vec2 recoil_{0.0f};
+  bool capturing_ = false;
 };
 
 }  // namespace sr::fps

@@ -97,7 +97,7 @@ bool Shooter::RequestFire() {
     ray.ignore = own;
     if (auto hit = CastRay(engine(), ray)) {
       if (onHit) onHit(*hit);
-      hit->object().SendMessage("Damage", std::any(setup->damage));
+      if (hit->object().SendMessage("Damage", std::any(setup->damage))) ++hits_;
     }
   }
 

@@ -51,6 +51,8 @@ class Shooter : public PlayerComponent {
   const WeaponSetup* Setup() const;
   int shotsFired() const { return shotsFired_; }
   int shotsRefused() const { return shotsRefused_; }
+  // Pellets that struck something that takes damage (a target, an enemy), not the scenery.
+  int hits() const { return hits_; }
   bool muzzleFlashOn() const;
   // The aim: where shots start and the direction they go (unit).
   glm::vec3 AimOrigin() const;
@@ -75,6 +77,7 @@ class Shooter : public PlayerComponent {
   float flashOffAt_ = 0;  ///< Game time.
   int shotsFired_ = 0;
   int shotsRefused_ = 0;
+  int hits_ = 0;
 };
 
 }  // namespace sr::fps

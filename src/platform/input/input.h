@@ -90,12 +90,20 @@ class Input {
   glm::vec2 MouseDelta() const { return mouseDelta_; }    ///< Pixels this frame, y up positive.
   glm::vec2 MouseScroll() const { return mouseScroll_; }  ///< Wheel notches this frame.
 
-  // Desktop cursor rules, kept here for the device source to apply (relative mouse mode when
-  // locked). The standalone controller locks the cursor when it starts.
+  // Desktop cursor rules, kept here for the window to apply: while locked the cursor is captured
+  // (relative mouse mode: motion is unbounded, the pointer does not stop at the screen edge)
+  // unless the window lacks the focus. The player's input captures it while the player plays
+  // a first-person scene; the standalone controller locks it when it starts.
   void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
   bool CursorLocked() const { return cursorLocked_; }
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
   bool CursorVisible() const { return cursorVisible_; }
+
+  // The player plays by touch: the on-screen controls are theirs, the cursor is never captured,
+  // and on the desktop the left mouse button stands in for a finger. Off unless the player
+  // chooses it (the command line's --touch).
+  void SetTouchMode(bool on) { touchMode_ = on; }
+  bool TouchMode() const { return touchMode_; }
 
   // ---- Touches, in the order their fingers went down ----
   int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -193,6 +201,7 @@ class Input {
   glm::vec2 mouseScroll_{0.0f};
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
+  bool touchMode_ = false;
 
   std::vector<Touch> touches_;   ///< What readers see; rebuilt from slots_ each frame.
   std::vector<TouchSlot> slots_;

@@ -91,14 +91,21 @@ TEST(Application, DataFolderIsCreatedOnFirstUse) {
   EXPECT_EQ(app.persistentDataPath(), temp / "xdg" / "Stormreach");
 }
 
-TEST(Application, AFolderThatCannotBeCreatedIsAnError) {
+// The game runs on without its folder: one warning, however often the folder is asked for.
+TEST(Application, AnUnusableFolderIsWarnedAboutOnce) {
   testing::TempDir temp;
   std::ofstream(temp / "file") << "not a folder";
   Application app;
-  app.SetDataFolder(temp / "file" / "data");
   log::Capture capture;
-  EXPECT_EQ(app.persistentDataPath(), temp / "file" / "data");
-  EXPECT_TRUE(capture.Contains(log::Level::Error, "Could not create the data folder"));
+  for (const fs::path& folder : {temp / "file" / "data", temp / "file"}) {
+    SCOPED_TRACE(folder.string());
+    capture.Clear();
+    app.SetDataFolder(folder);
+    EXPECT_EQ(app.persistentDataPath(), folder);
+    EXPECT_EQ(app.persistentDataPath(), folder);
+    EXPECT_EQ(capture.Count(log::Level::Warning, "cannot be used"), 1);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+  }
 }
 
 // ---- Settings ---------------------------------------------------------------------------------------

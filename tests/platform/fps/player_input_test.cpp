@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace sr::fps {
@@ -96,6 +97,71 @@ TEST_F(Inputs, NothingIsReadWhilePausedOrForbidden) {
   test.Step();
   EXPECT_TRUE(hub->Attack.Active());
   EXPECT_EQ(hub->InputMoveVector.Get(), glm::vec2(0.0f, 1.0f));
+}
+
+// A press and release that both fall between two frames (a quick tap, a fast click) still acts.
+TEST_F(Inputs, ATapInsideOneFrameCountsForEveryPressAction) {
+  AddInput();
+  struct Case {
+    const char* name;
+    input::InputEvent down, up;
+    Activity& activity;
+  };
+  using input::Key;
+  using input::KeyEvent;
+  const Case cases[] = {
+      {"jump", KeyEvent{Key::Space, true}, KeyEvent{Key::Space, false}, hub->Jump},
+      {"fire", input::MouseButtonEvent{0, true}, input::MouseButtonEvent{0, false}, hub->Attack},
+      {"interact", KeyEvent{Key::E, true}, KeyEvent{Key::E, false}, hub->Interact},
+      {"reload", KeyEvent{Key::R, true}, KeyEvent{Key::R, false}, hub->Reload},
+      {"weapon switch", KeyEvent{Key::Alpha2, true}, KeyEvent{Key::Alpha2, false}, hub->SwitchWeapon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int starts = 0;
+    c.activity.AddStartCallback(this, [&] { ++starts; });
+    script.Next().Event(c.down).Event(c.up);
+    test.Step();
+    EXPECT_EQ(starts, 1);
+    test.Step(3);
+    EXPECT_EQ(starts, 1) << "once per press";
+    c.activity.Stop();
+    c.activity.RemoveOwner(this);
+  }
+}
+
+// The player's input takes the cursor while the player plays and gives it back otherwise.
+TEST_F(Inputs, TheCursorIsCapturedOnlyWhilePlaying) {
+  PlayerInput* in = AddInput();
+  EXPECT_TRUE(input.CursorLocked());
+  EXPECT_FALSE(input.CursorVisible());
+
+  struct Case {
+    const char* name;
+    std::function<void(bool)> set;
+  };
+  const Case cases[] = {
+      {"global pause", [](bool on) { GlobalPause::SetPaused(on); }},
+      {"the player's pause", [&](bool on) { hub->Pause.Set(on); }},
+      {"gameplay input off", [&](bool on) { hub->InputAllowed.Set(!on); }},
+      {"touch mode", [&](bool on) { input.SetTouchMode(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(true);
+    test.Step();
+    EXPECT_FALSE(input.CursorLocked());
+    EXPECT_TRUE(input.CursorVisible());
+    c.set(false);
+    test.Step();
+    EXPECT_TRUE(input.CursorLocked());
+    EXPECT_FALSE(input.CursorVisible());
+  }
+
+  // A menu scene has no player input: the cursor is free there.
+  in->set_enabled(false);
+  EXPECT_FALSE(input.CursorLocked());
+  EXPECT_TRUE(input.CursorVisible());
 }
 
 TEST_F(Inputs, SmoothingInversionAndRecoil) {
