@@ -1,5 +1,5 @@
 #pragma once
-// SoundCues: the music and effect calls GameManager makes. The persistent sound manager derives
+// SoundCues: the music and effect calls GameManager and the level flow make. The persistent sound manager derives
 // from it (SR_COMPONENT(SoundManager, SoundCues)) and makes itself the instance when it becomes
 // the one manager; with no instance the calls are simply not made.
 
@@ -25,6 +25,10 @@ class SoundCues : public Component {
   virtual void StopFadeMusic(bool switchToMenu) = 0;
   // Plays `clip` once on the effects channel; a null clip plays nothing.
   virtual void PlaySFX(std::shared_ptr<const AudioClip> clip) = 0;
+  // The level flow's cues: the calm (menu) track, and the level-clear and death effects.
+  virtual void StartMenuMusic() {}
+  virtual void PlayLevelClear() {}
+  virtual void PlayDeathSound() {}
 
  private:
   static inline Ref<SoundCues> instance_;

@@ -107,7 +107,8 @@ int DataCheck::Run(const std::filesystem::path& dataDir, std::ostream& out) {
   for (const auto& file : YamlFiles(dataDir / "templates")) {
     check(file, [&](LoadContext& c) {
       ObjectBuilder builder(engine, c);
-      builder.BuildTemplate(file.stem().string(), {});
+      // The copy lives until its references are resolved: they point into it.
+      const auto object = builder.BuildTemplate(file.stem().string(), {});
       c.RunFixups();
     });
   }
