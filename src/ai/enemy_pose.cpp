@@ -1,0 +1,117 @@
+#include "ai/enemy_pose.h"
+
+#include "platform/anim/animator.h"
+#include "platform/engine/math.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sr {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// 0 → 1 → 0 over t in [a, b], smoothly; 0 outside.
+float Bump(float t, float a, float b) {
+  if (t <= a || t >= b) return 0;
+  return std::sin((t - a) / (b - a) * kPi);
+}
+
+float Ramp(float t, float a, float b) { return std::clamp((t - a) / (b - a), 0.0f, 1.0f); }
+
+}  // namespace
+
+EnemyPose::Joint EnemyPose::Bind(const char* path) {
+  Joint joint;
+  if (Transform* t = transform().Find(path)) {
+    joint.bone = Ref<Transform>(t);
+    joint.rest = t->localRotation();
+  }
+  return joint;
+}
+
+void EnemyPose::Start() {
+  anim_ = Ref<Animator>(GetComponent<Animator>());
+  body_ = Ref<Transform>(transform().Find("Body"));
+  chest_ = Bind("Body/Chest");
+  leftArm_ = Bind("Body/LeftArm");
+  rightArm_ = Bind("Body/RightArm");
+  leftLeg_ = Bind("Body/LeftLeg");
+  rightLeg_ = Bind("Body/RightLeg");
+  if (Animator* a = anim_.get()) {
+    speed_ = a->ParameterId("Speed");
+    jump_ = a->ParameterId("JumpCurve");
+  }
+}
+
+void EnemyPose::Pose(Joint& joint, float pitch, float roll) {
+  if (Transform* t = joint.bone.get()) t->set_localRotation(joint.rest * math::QuatFromEuler(pitch, 0, roll));
+}
+
+void EnemyPose::LateUpdate() {
+  Animator* a = anim_.get();
+  Transform* body = body_.get();
+  if (!a || !a->enabled() || !a->playback() || !body) return;
+  const AnimatorPlayback& play = *a->playback();
+  const float dt = time().deltaTime;
+  const float speed = a->GetFloat(speed_);
+  const std::string& state = play.CurrentStateName(0);
+  const float t = play.NormalizedTime(0);
+  const float along = std::fmod(std::max(t, 0.0f), 1.0f);
+
+  // Walk: the stride follows the speed; a stopped enemy stands still.
+  const float stride = std::clamp(speed / 2.0f, 0.0f, 1.0f);
+  phase_ += dt * (2.5f + speed * 1.6f);
+  const float swing = std::sin(phase_) * 28.0f * stride;
+
+  float leftArm = -swing * 0.4f;
+  float rightArm = swing * 0.4f;
+  float chestPitch = 0;
+  float bodyPitch = 0;
+  float sink = 0;
+  bool leaping = false;
+
+  if (state == "Attack1") {
+    // Wind up over the head, then down across the target.
+    rightArm = -110.0f * Bump(along, 0.0f, 0.42f) + 70.0f * Bump(along, 0.38f, 0.8f);
+    chestPitch = 12.0f * Bump(along, 0.35f, 0.8f);
+  } else if (state == "Attack2" || state == "Smash") {
+    const float raise = -120.0f * Bump(along, 0.0f, 0.5f) + 75.0f * Bump(along, 0.45f, 0.9f);
+    leftArm = rightArm = raise;
+    chestPitch = 20.0f * Bump(along, 0.4f, 0.9f);
+    leaping = true;
+  } else if (state == "DeathFront") {
+    bodyPitch = -80.0f * Ramp(t, 0.0f, 0.7f) * Ramp(t, 0.0f, 0.7f);
+    leftArm = rightArm = -armPitch * Ramp(t, 0.0f, 0.4f) - 20.0f;
+  } else if (state == "DeathLegs") {
+    sink = 0.45f * Ramp(t, 0.0f, 0.5f);
+    bodyPitch = 70.0f * Ramp(t, 0.3f, 0.9f);
+  }
+
+  // The hurt layer: a flinch back while it weighs in.
+  const float hurt = a->layerCount() > 1 ? a->GetLayerWeight(1) : 0.0f;
+  if (hurt > 0) chestPitch -= 18.0f * hurt * Bump(std::fmod(std::max(play.NormalizedTime(1), 0.0f), 1.0f), 0, 1);
+
+  // The leap lifts the body by the curve each frame and lets it settle afterwards.
+  const float jump = a->GetFloat(jump_);
+  if (leaping && jump != 0) {
+    hop_ = std::max(0.0f, hop_ + jump);
+  } else {
+    hop_ = std::max(0.0f, hop_ - 3.0f * dt);
+  }
+
+  body->set_localPosition({0, hop_ - sink, 0});
+  body->set_localRotation(math::QuatFromEuler(bodyPitch, 0, 0));
+  Pose(chest_, chestPitch);
+  Pose(leftArm_, leftArm);
+  Pose(rightArm_, rightArm);
+  Pose(leftLeg_, swing);
+  Pose(rightLeg_, -swing);
+}
+
+SR_COMPONENT(EnemyPose, Component) { type.Field("armPitch", &EnemyPose::armPitch).Field("hunch", &EnemyPose::hunch); }
+
+}  // namespace sr
