@@ -3,7 +3,9 @@
 of the body each kind shares: a pelvis, a chest, a head, two arms and two legs, each a hurt box
 on a kinematic rigid body joined to its neighbour (the ragdoll), with primitive meshes for its
 look, and a hand on each arm carrying an attack box. Kinds differ in proportions, colours,
-pose, health, speed, reach and AI graph, so a player tells them apart at a glance.
+pose, health, speed, reach and AI graph, so a player tells them apart at a glance. The strike
+amounts of the shared "enemy" controller are small (1 a swipe, 1.5 a leaping hand); attackMult
+scales them to each kind's blow.
 
     tools/make_enemies.py        (writes into data/templates of the repository)
 
@@ -34,7 +36,7 @@ WALKER = Kind(
     scale=1.0, hip=0.92, shoulder=0.22, chestW=0.44, chestD=0.26, chestH=0.52, headR=0.14,
     armLen=0.62, armW=0.12, legLen=0.9, legW=0.16, handSize=0.34,
     skin=(0.46, 0.58, 0.40), shirt=(0.46, 0.34, 0.22), trousers=(0.20, 0.22, 0.32), eyes=(1.0, 0.85, 0.2),
-    armPitch=-80, hunch=8, health=10, attackMult=1.0, anim="enemy", state="WalkerIdle",
+    armPitch=-80, hunch=8, health=10, attackMult=10, anim="enemy", state="WalkerIdle",
     attackDistance=1.7, distanceToFlank=8, distanceToRun=6, interval=0.2, simplified=False,
     agentSpeed=2, radius=0.35, growls=("growl_idle", "growl_chase", "growl_death"),
     extra="shirt",
@@ -47,7 +49,7 @@ RUNNER = Kind(
     scale=1.0, hip=0.98, shoulder=0.2, chestW=0.36, chestD=0.22, chestH=0.5, headR=0.12,
     armLen=0.66, armW=0.09, legLen=0.96, legW=0.12, handSize=0.3,
     skin=(0.82, 0.80, 0.74), shirt=(0.78, 0.12, 0.08), trousers=(0.16, 0.16, 0.18), eyes=(1.0, 0.1, 0.05),
-    armPitch=-25, hunch=28, health=6, attackMult=0.8, anim="enemy", state="RunnerIdle",
+    armPitch=-25, hunch=28, health=6, attackMult=5, anim="enemy", state="RunnerIdle",
     attackDistance=3.2, distanceToFlank=10, distanceToRun=40, interval=0.15, simplified=False,
     agentSpeed=4, radius=0.3, growls=("growl_idle", "runner_chase", "runner_death"),
     extra="hood",
