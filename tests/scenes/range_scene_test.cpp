@@ -1,4 +1,5 @@
 // The shooting range played with scripted input: the real scene and player template from data/.
+#include "platform/engine/application.h"
 #include "platform/engine/math.h"
 #include "platform/fps/damage_handler.h"
 #include "platform/fps/first_person_controller.h"
@@ -12,7 +13,11 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/character_controller.h"
+#include "platform/fps/pause_overlay.h"
+#include "platform/fps/player_input.h"
 #include "platform/physics/physics_system.h"
+#include "platform/ui/click_widget.h"
+#include "platform/ui/ui_system.h"
 #include "support/test_engine.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +37,7 @@ class RangeScene : public ::testing::Test {
     GlobalPause::Reset();
     auto& inputs = test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map);
     inputs.input().AddSource(script);
+    test->AddSystem<ui::UiSystem>(test.engine(), &inputs.input());
     test->AddSystem<PhysicsSystem>();
     EXPECT_TRUE(test.LoadScene("Range"));
     GameObject* player = test->FindWithTag("Player");
@@ -216,6 +222,58 @@ TEST_F(RangeScene, GlobalPauseStopsGameTimeAndTheController) {
   GlobalPause::SetPaused(false);
   test.Step(30);
   EXPECT_GT(glm::distance(Foot(), before), 1.0f);
+}
+
+// Escape pauses the range and frees the cursor for the pause screen; Escape again, or Resume,
+// plays on with the cursor captured again; Quit ends the game.
+TEST_F(RangeScene, EscapePausesUnderThePauseScreenAndResumes) {
+  input::Input& in = *input::InputSystem::Of(test.engine());
+  GameObject* hud = test.Find("HUD");
+  ASSERT_TRUE(hud && hud->GetComponent<PauseOverlay>());
+  GameObject* menu = hud->GetComponent<PauseOverlay>()->menu.get();
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(menu->activeSelf());
+  EXPECT_TRUE(in.CursorLocked()) << "playing: the mouse aims";
+
+  for (const char* resume : {"escape", "the Resume button"}) {
+    SCOPED_TRACE(resume);
+    script.Next().Tap(input::Key::Escape);
+    test.Step(2);
+    EXPECT_TRUE(GlobalPause::IsPaused());
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_FALSE(in.CursorLocked());
+    EXPECT_TRUE(in.CursorVisible());
+    const float paused = test->time().time;
+    test.Step(30);
+    EXPECT_EQ(test->time().time, paused) << "game time stands still";
+
+    if (std::string(resume) == "escape") {
+      script.Next().Tap(input::Key::Escape);
+    } else {
+      EXPECT_TRUE(ui::ClickWidget(test.engine(), "HUD/PauseMenu/ResumeButton").clicked);
+    }
+    test.Step(2);
+    EXPECT_FALSE(GlobalPause::IsPaused());
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_TRUE(in.CursorLocked());
+    test.Step(5);
+    EXPECT_GT(test->time().time, paused);
+  }
+
+  // Somebody else's pause (a game-over screen) is not this screen's: Escape leaves it alone.
+  GlobalPause::SetPaused(true);
+  script.Next().Tap(input::Key::Escape);
+  test.Step(2);
+  EXPECT_TRUE(GlobalPause::IsPaused());
+  EXPECT_FALSE(menu->activeSelf());
+  GlobalPause::SetPaused(false);
+
+  script.Next().Tap(input::Key::Escape);
+  test.Step(2);
+  EXPECT_TRUE(ui::ClickWidget(test.engine(), "HUD/PauseMenu/QuitButton").clicked);
+  EXPECT_FALSE(GlobalPause::IsPaused());
+  EXPECT_TRUE(test->application().quitRequested());
+  test->application().CancelQuit();
 }
 
 }  // namespace

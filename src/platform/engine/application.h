@@ -103,6 +103,8 @@ class Application {
   // The game asks to end; the loop finishes the current frame first, then ends.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Takes a request back before the loop ends (a test that quits and plays on).
+  void CancelQuit() { quitRequested_ = false; }
   // The loop owner calls this once it is ending, before the scene is torn down; `quitting` is
   // raised the first time only.
   void NotifyQuitting();

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The range played in a real window: the game runs on its own X server (Xvfb) and gets real X
+# input events (XTest, through xdotool), as a player's mouse and keyboard would send them. It
+# holds the left button on a target, turns far past the screen edge, taps Space, presses Escape
+# and quits with Ctrl+Q; then it checks what the game reports at exit.
+#
+#   window_play_test.sh PATH/TO/stormreach
+#
+# Exits 77 (skipped) only when Xvfb or xdotool is not installed.
+set -uo pipefail
+
+game=${1:?usage: window_play_test.sh PATH/TO/stormreach}
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "window play test skipped: $tool is not installed (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window play test: $*"
+  echo "--- game output"; cat "$work/out" "$work/err" 2> /dev/null
+  echo "--- game log"; cat "$work/data/stormreach.log" 2> /dev/null
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A display number nobody uses: Xvfb picks it and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+mkdir -p "$work/data"
+ALSOFT_DRIVERS=null "$game" --scene Range --data-dir "$work/data" > "$work/out" 2> "$work/err" &
+game_pid=$!
+wait_for 60 grep -q "starts in scene 'Range'" "$work/data/stormreach.log" || fail "the game did not start"
+window=$(xdotool search --sync --name '^Stormreach$' | head -1)
+[ -n "$window" ] || fail "no game window"
+xdotool windowfocus --sync "$window"
+sleep 1.5  # the player settles on the ground and the pistol comes up
+
+xdotool mousemove_relative -- 0 4  # the sights down onto the middle target, 18 m down range
+sleep 0.3
+xdotool mousedown 1
+sleep 1
+xdotool mouseup 1
+sleep 0.3
+# 2,000 pixels to the right from the middle of a 1,280-pixel screen: far past its edge.
+for _ in $(seq 20); do
+  xdotool mousemove_relative -- 100 0
+  sleep 0.03
+done
+sleep 0.5
+xdotool key space  # down and up at once: a tap shorter than a frame
+sleep 0.8
+xdotool key Escape
+sleep 0.8
+xdotool key ctrl+q
+
+wait_for 30 sh -c "! kill -0 $game_pid" || fail "Ctrl+Q did not end the game"
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "the game exited with status $status"
+
+report=$(grep '^Player: ' "$work/out") || fail "no player report"
+echo "$report"
+number() { sed -E "s/.* ([-0-9]+)$1.*/\1/" <<< "$report"; }
+shots=$(number ' shots? fired')
+hits=$(number ' hits?,')
+yaw=$(number '° of yaw')
+jumps=$(number ' jumps?;')
+pauses=$(sed -E 's/.*paused ([0-9]+) times?.*/\1/' <<< "$report")
+[ "$shots" -ge 1 ] || fail "the held left button fired no shot"
+[ "$hits" -ge 1 ] || fail "no shot hit the target"
+# 0.3° a pixel: 2,000 pixels make 600°; a cursor stopped at the edge 640 pixels away, 192°.
+[ "${yaw#-}" -gt 360 ] || fail "the view turned only $yaw° (the cursor stopped at the screen edge?)"
+[ "$jumps" -ge 1 ] || fail "the quick Space tap did not jump"
+[ "$pauses" -ge 1 ] || fail "Escape did not pause"
+grep -q 'paused at the end$' <<< "$report" || fail "the game was not paused when it quit"
+echo "window play test passed"
