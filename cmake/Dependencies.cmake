@@ -3,11 +3,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 find_package(glm REQUIRED)
-find_package(yaml-cpp REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
-# Designer data is parsed with libyaml (fast on large scenes); yaml-cpp serves small files.
+# Designer data is parsed with libyaml, under our DataNode tree.
 pkg_check_modules(LIBYAML REQUIRED IMPORTED_TARGET yaml-0.1)
 
 # Debian's Bullet is the single-precision build; its CMake config is unreliable, pkg-config is not.

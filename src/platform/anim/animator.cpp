@@ -21,18 +21,15 @@ namespace {
       [](const std::filesystem::path& file, LoadContext& context) -> std::shared_ptr<void> {
         Engine* engine = context.engine();
         std::string text;
+        std::string problem;
         if (!engine || !engine->resources().ReadDataText(
-                           file.lexically_relative(engine->options().gameDataDir).generic_string(), text)) {
-          context.Error(0, 0, "cannot read the controller file");
+                           file.lexically_relative(engine->options().gameDataDir).generic_string(), text, &problem)) {
+          context.Error(0, 0, "the controller cannot be read: " + problem);
           return nullptr;
         }
-        AnimatorControllerLoad load = AnimatorController::Parse(text, file.string());
-        for (const AnimatorLoadError& error : load.errors) {
-          context.Error(error.line, error.column,
-                        error.field.empty() ? error.message : error.field + ": " + error.message);
-        }
+        std::shared_ptr<const AnimatorController> controller = AnimatorController::Read(text, context);
         // Shared read-only: nothing writes through this pointer.
-        return std::const_pointer_cast<AnimatorController>(load.controller);
+        return std::const_pointer_cast<AnimatorController>(controller);
       });
   RegisterAnimatorDataCheck();
   return true;

@@ -1,6 +1,6 @@
 #include "platform/anim/animator_controller.h"
 
-#include <yaml-cpp/yaml.h>
+#include "platform/engine/data_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,16 +60,6 @@ int AnimatorLayer::FindState(std::string_view stateName) const {
   return -1;
 }
 
-std::string AnimatorLoadError::ToString() const {
-  std::string text = file;
-  if (line > 0) {
-    text.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
-  }
-  text.append(": ");
-  if (!field.empty()) text.append(field).append(": ");
-  return text.append(message);
-}
-
 int AnimatorController::FindParameter(std::string_view parameterName) const {
   for (size_t i = 0; i < parameters_.size(); ++i) {
     if (parameters_[i].name == parameterName) return static_cast<int>(i);
@@ -92,23 +82,16 @@ class AnimatorControllerParser {
 
   AnimatorControllerLoad Run(std::string_view text) {
     AnimatorControllerLoad result;
-    YAML::Node root;
-    try {
-      root = YAML::Load(std::string(text));
-    } catch (const YAML::Exception& e) {
-      Fail(e.mark, "", e.msg);
+    DataNode::ParseError error;
+    const DataNode root = DataNode::Parse(text, &error);
+    if (!root) {
+      Fail(error.mark, "", error.message);
       result.errors = std::move(errors_);
       return result;
     }
     controller_ = std::shared_ptr<AnimatorController>(new AnimatorController());
     controller_->name_ = std::filesystem::path(file_).stem().string();
-    try {
-      ParseRoot(root);
-    } catch (const YAML::Exception& e) {
-      // The checks above each access should leave nothing to throw; this keeps an oversight
-      // from turning bad data into a crash.
-      Fail(e.mark, "", e.msg);
-    }
+    ParseRoot(root);
     if (!errors_.empty()) {
       result.errors = std::move(errors_);
       return result;
@@ -120,10 +103,10 @@ class AnimatorControllerParser {
  private:
   // --- fault reporting and field access -------------------------------------------------
 
-  void Fail(const YAML::Mark& mark, const std::string& field, std::string message) {
+  void Fail(const DataNode::Mark& mark, const std::string& field, std::string message) {
     AnimatorLoadError error;
     error.file = file_;
-    if (!mark.is_null()) {
+    if (mark.line >= 0) {
       error.line = mark.line + 1;
       error.column = mark.column + 1;
     }
@@ -131,8 +114,8 @@ class AnimatorControllerParser {
     error.message = std::move(message);
     errors_.push_back(std::move(error));
   }
-  void Fail(const YAML::Node& at, const std::string& field, std::string message) {
-    Fail(at.Mark(), field, std::move(message));
+  void Fail(const DataNode& at, const std::string& field, std::string message) {
+    Fail(at.GetMark(), field, std::move(message));
   }
 
   static std::string Join(const std::string& base, std::string_view key) {
@@ -143,12 +126,12 @@ class AnimatorControllerParser {
     return base + "[" + (name.empty() ? std::to_string(index) : name) + "]";
   }
 
-  bool ExpectMap(const YAML::Node& node, const std::string& field) {
+  bool ExpectMap(const DataNode& node, const std::string& field) {
     if (node.IsMap()) return true;
     Fail(node, field, "expected a map of fields");
     return false;
   }
-  bool ExpectSequence(const YAML::Node& node, const std::string& field) {
+  bool ExpectSequence(const DataNode& node, const std::string& field) {
     if (node.IsSequence()) return true;
     Fail(node, field, "expected a list");
     return false;
@@ -156,7 +139,7 @@ class AnimatorControllerParser {
 
   // Unknown and repeated keys are faults: a misspelt field would otherwise silently keep its
   // default.
-  void CheckFields(const YAML::Node& map, const std::string& field, std::initializer_list<std::string_view> allowed) {
+  void CheckFields(const DataNode& map, const std::string& field, std::initializer_list<std::string_view> allowed) {
     std::set<std::string> seen;
     for (const auto& entry : map) {
       if (!entry.first.IsScalar()) {
@@ -174,8 +157,8 @@ class AnimatorControllerParser {
     }
   }
 
-  std::optional<std::string> String(const YAML::Node& map, std::string_view key, const std::string& field, bool required) {
-    const YAML::Node node = map[std::string(key)];
+  std::optional<std::string> String(const DataNode& map, std::string_view key, const std::string& field, bool required) {
+    const DataNode node = map[key];
     const std::string path = Join(field, key);
     if (!node) {
       if (required) Fail(map, path, "missing field");
@@ -188,9 +171,9 @@ class AnimatorControllerParser {
     return node.Scalar();
   }
 
-  std::optional<float> Number(const YAML::Node& node, const std::string& path) {
+  std::optional<float> Number(const DataNode& node, const std::string& path) {
     float value = 0.0f;
-    if (!node.IsScalar() || !YAML::convert<float>::decode(node, value) || !std::isfinite(value)) {
+    if (!node.IsScalar() || !node.As(value) || !std::isfinite(value)) {
       Fail(node, path, "expected a finite number");
       return std::nullopt;
     }
@@ -198,9 +181,9 @@ class AnimatorControllerParser {
   }
 
   // A float field; `fallback` is the default when it is absent (nullopt: the field is required).
-  std::optional<float> Float(const YAML::Node& map, std::string_view key, const std::string& field,
+  std::optional<float> Float(const DataNode& map, std::string_view key, const std::string& field,
                              std::optional<float> fallback) {
-    const YAML::Node node = map[std::string(key)];
+    const DataNode node = map[key];
     if (!node) {
       if (!fallback) Fail(map, Join(field, key), "missing field");
       return fallback;
@@ -208,42 +191,42 @@ class AnimatorControllerParser {
     return Number(node, Join(field, key));
   }
 
-  std::optional<int> Int(const YAML::Node& node, const std::string& path) {
+  std::optional<int> Int(const DataNode& node, const std::string& path) {
     int value = 0;
-    if (!node.IsScalar() || !YAML::convert<int>::decode(node, value)) {
+    if (!node.IsScalar() || !node.As(value)) {
       Fail(node, path, "expected a whole number");
       return std::nullopt;
     }
     return value;
   }
 
-  std::optional<bool> Bool(const YAML::Node& node, const std::string& path) {
+  std::optional<bool> Bool(const DataNode& node, const std::string& path) {
     bool value = false;
-    if (!node.IsScalar() || !YAML::convert<bool>::decode(node, value)) {
+    if (!node.IsScalar() || !node.As(value)) {
       Fail(node, path, "expected true or false");
       return std::nullopt;
     }
     return value;
   }
 
-  bool BoolField(const YAML::Node& map, std::string_view key, const std::string& field, bool fallback) {
-    const YAML::Node node = map[std::string(key)];
+  bool BoolField(const DataNode& map, std::string_view key, const std::string& field, bool fallback) {
+    const DataNode node = map[key];
     if (!node) return fallback;
     return Bool(node, Join(field, key)).value_or(fallback);
   }
 
   // --- sections --------------------------------------------------------------------------
 
-  void ParseRoot(const YAML::Node& root) {
+  void ParseRoot(const DataNode& root) {
     if (!root || root.IsNull()) {
       Fail(root, "", "the file holds no controller");
       return;
     }
     if (!ExpectMap(root, "")) return;
     CheckFields(root, "", {"parameters", "clips", "layers"});
-    if (const YAML::Node parameters = root["parameters"]) ParseParameters(parameters);
-    if (const YAML::Node clips = root["clips"]) ParseClips(clips);
-    const YAML::Node layers = root["layers"];
+    if (const DataNode parameters = root["parameters"]) ParseParameters(parameters);
+    if (const DataNode clips = root["clips"]) ParseClips(clips);
+    const DataNode layers = root["layers"];
     if (!layers) {
       Fail(root, "layers", "missing field");
     } else {
@@ -257,10 +240,10 @@ class AnimatorControllerParser {
     curveParameters.erase(std::unique(curveParameters.begin(), curveParameters.end()), curveParameters.end());
   }
 
-  void ParseParameters(const YAML::Node& list) {
+  void ParseParameters(const DataNode& list) {
     if (!ExpectSequence(list, "parameters")) return;
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       std::string field = Item("parameters", i, "");
       if (!ExpectMap(node, field)) continue;
       CheckFields(node, field, {"name", "type", "default"});
@@ -282,7 +265,7 @@ class AnimatorControllerParser {
         Fail(node["type"], Join(field, "type"), "unknown type '" + *typeName + "' (expected float, int, bool or trigger)");
         continue;
       }
-      if (const YAML::Node value = node["default"]) {
+      if (const DataNode value = node["default"]) {
         const std::string path = Join(field, "default");
         switch (parameter.type) {
           case AnimatorParameterType::Float: parameter.defaultFloat = Number(value, path).value_or(0.0f); break;
@@ -299,10 +282,10 @@ class AnimatorControllerParser {
     }
   }
 
-  void ParseClips(const YAML::Node& list) {
+  void ParseClips(const DataNode& list) {
     if (!ExpectSequence(list, "clips")) return;
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       std::string field = Item("clips", i, "");
       if (!ExpectMap(node, field)) continue;
       const auto name = String(node, "name", field, true);
@@ -319,7 +302,7 @@ class AnimatorControllerParser {
     }
   }
 
-  std::optional<AnimationClip> ParseClip(const YAML::Node& node, const std::string& field, const std::string& name, bool named) {
+  std::optional<AnimationClip> ParseClip(const DataNode& node, const std::string& field, const std::string& name, bool named) {
     if (named) {
       CheckFields(node, field, {"name", "length", "loop", "events", "curves"});
     } else {
@@ -335,15 +318,15 @@ class AnimatorControllerParser {
     }
     clip.length = *length;
     clip.loop = BoolField(node, "loop", field, false);
-    if (const YAML::Node events = node["events"]) ParseEvents(events, Join(field, "events"), clip);
-    if (const YAML::Node curves = node["curves"]) ParseCurves(curves, Join(field, "curves"), clip);
+    if (const DataNode events = node["events"]) ParseEvents(events, Join(field, "events"), clip);
+    if (const DataNode curves = node["curves"]) ParseCurves(curves, Join(field, "curves"), clip);
     return clip;
   }
 
-  void ParseEvents(const YAML::Node& list, const std::string& base, AnimationClip& clip) {
+  void ParseEvents(const DataNode& list, const std::string& base, AnimationClip& clip) {
     if (!ExpectSequence(list, base)) return;
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       const std::string field = Item(base, i, "");
       if (!ExpectMap(node, field)) continue;
       CheckFields(node, field, {"time", "function", "float", "int", "string"});
@@ -358,15 +341,15 @@ class AnimatorControllerParser {
       event.time = *time;
       event.function = *function;
       int arguments = 0;
-      if (const YAML::Node value = node["float"]) {
+      if (const DataNode value = node["float"]) {
         ++arguments;
         event.argument = Number(value, Join(field, "float")).value_or(0.0f);
       }
-      if (const YAML::Node value = node["int"]) {
+      if (const DataNode value = node["int"]) {
         ++arguments;
         event.argument = Int(value, Join(field, "int")).value_or(0);
       }
-      if (const YAML::Node value = node["string"]) {
+      if (const DataNode value = node["string"]) {
         ++arguments;
         if (value.IsScalar()) {
           event.argument = value.Scalar();
@@ -387,10 +370,10 @@ class AnimatorControllerParser {
                      [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
   }
 
-  void ParseCurves(const YAML::Node& list, const std::string& base, AnimationClip& clip) {
+  void ParseCurves(const DataNode& list, const std::string& base, AnimationClip& clip) {
     if (!ExpectSequence(list, base)) return;
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       std::string field = Item(base, i, "");
       if (!ExpectMap(node, field)) continue;
       CheckFields(node, field, {"parameter", "keys"});
@@ -411,7 +394,7 @@ class AnimatorControllerParser {
         Fail(node["parameter"], Join(field, "parameter"), "the clip already has a curve for this parameter");
         continue;
       }
-      const YAML::Node keys = node["keys"];
+      const DataNode keys = node["keys"];
       const std::string keysField = Join(field, "keys");
       if (!keys) {
         Fail(node, keysField, "missing field");
@@ -424,7 +407,7 @@ class AnimatorControllerParser {
       }
       bool ok = true;
       for (size_t k = 0; k < keys.size() && ok; ++k) {
-        const YAML::Node key = keys[k];
+        const DataNode key = keys[k];
         const std::string keyField = keysField + "[" + std::to_string(k) + "]";
         if (!key.IsSequence() || key.size() != 2) {
           Fail(key, keyField, "expected a key [time, value]");
@@ -451,14 +434,14 @@ class AnimatorControllerParser {
     }
   }
 
-  void ParseLayers(const YAML::Node& list) {
+  void ParseLayers(const DataNode& list) {
     if (!ExpectSequence(list, "layers")) return;
     if (list.size() == 0) {
       Fail(list, "layers", "a controller needs at least one layer");
       return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       std::string field = Item("layers", i, "");
       if (!ExpectMap(node, field)) continue;
       CheckFields(node, field, {"name", "weight", "default", "anyState", "states"});
@@ -476,7 +459,7 @@ class AnimatorControllerParser {
         Fail(node["weight"], Join(field, "weight"), "must lie between 0 and 1");
       }
       if (i == 0) layer.weight = 1.0f;
-      const YAML::Node states = node["states"];
+      const DataNode states = node["states"];
       if (!states) {
         Fail(node, Join(field, "states"), "missing field");
         continue;
@@ -489,14 +472,14 @@ class AnimatorControllerParser {
           layer.defaultState = 0;
         }
       }
-      if (const YAML::Node anyState = node["anyState"]) {
+      if (const DataNode anyState = node["anyState"]) {
         ParseTransitions(anyState, Join(field, "anyState"), layer, layer.anyState, /*anyState=*/true);
       }
       controller_->layers_.push_back(std::move(layer));
     }
   }
 
-  bool ParseStates(const YAML::Node& list, const std::string& base, AnimatorLayer& layer) {
+  bool ParseStates(const DataNode& list, const std::string& base, AnimatorLayer& layer) {
     if (!ExpectSequence(list, base)) return false;
     if (list.size() == 0) {
       Fail(list, base, "a layer needs at least one state");
@@ -504,7 +487,7 @@ class AnimatorControllerParser {
     }
     // Names first, so transitions may point at states further down the list.
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       const std::string field = Item(base, i, "");
       AnimatorState state;
       if (!ExpectMap(node, field)) return false;
@@ -518,11 +501,11 @@ class AnimatorControllerParser {
       layer.states.push_back(std::move(state));
     }
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       AnimatorState& state = layer.states[i];
       const std::string field = Item(base, i, state.name);
       CheckFields(node, field, {"name", "clip", "speed", "transitions"});
-      const YAML::Node clip = node["clip"];
+      const DataNode clip = node["clip"];
       if (!clip) {
         Fail(node, Join(field, "clip"), "missing field");
       } else if (clip.IsScalar()) {
@@ -545,18 +528,18 @@ class AnimatorControllerParser {
         Fail(node["speed"], Join(field, "speed"), "must not be negative");
         state.speed = 1.0f;
       }
-      if (const YAML::Node transitions = node["transitions"]) {
+      if (const DataNode transitions = node["transitions"]) {
         ParseTransitions(transitions, Join(field, "transitions"), layer, state.transitions, /*anyState=*/false);
       }
     }
     return true;
   }
 
-  void ParseTransitions(const YAML::Node& list, const std::string& base, const AnimatorLayer& layer,
+  void ParseTransitions(const DataNode& list, const std::string& base, const AnimatorLayer& layer,
                         std::vector<AnimatorTransition>& out, bool anyState) {
     if (!ExpectSequence(list, base)) return;
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       const std::string field = Item(base, i, "");
       if (!ExpectMap(node, field)) continue;
       if (anyState) {
@@ -589,7 +572,7 @@ class AnimatorControllerParser {
         }
       }
       transition.toSelf = anyState && BoolField(node, "toSelf", field, false);
-      if (const YAML::Node conditions = node["conditions"]) {
+      if (const DataNode conditions = node["conditions"]) {
         ParseConditions(conditions, Join(field, "conditions"), transition);
       }
       if (!anyState && !transition.exitTime && transition.conditions.empty()) {
@@ -604,10 +587,10 @@ class AnimatorControllerParser {
     }
   }
 
-  void ParseConditions(const YAML::Node& list, const std::string& base, AnimatorTransition& transition) {
+  void ParseConditions(const DataNode& list, const std::string& base, AnimatorTransition& transition) {
     if (!ExpectSequence(list, base)) return;
     for (size_t i = 0; i < list.size(); ++i) {
-      const YAML::Node node = list[i];
+      const DataNode node = list[i];
       const std::string field = Item(base, i, "");
       if (!ExpectMap(node, field)) continue;
       CheckFields(node, field, {"parameter", "mode", "threshold"});
@@ -668,23 +651,20 @@ AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const st
 }
 
 AnimatorControllerLoad AnimatorController::Load(const std::filesystem::path& file) {
-  // Controllers are a few kilobytes; anything this large is not one.
-  constexpr std::uintmax_t kMaxBytes = 4u << 20;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  AnimatorControllerLoad result;
-  auto fail = [&](std::string message) {
-    result.errors.push_back({file.string(), 0, 0, "", std::move(message)});
+  std::string text;
+  const FileRead read = ReadWholeFile(file, text);
+  if (!read.ok) {
+    AnimatorControllerLoad result;
+    result.errors.push_back({file.string(), 0, 0, "", "the controller cannot be read: " + read.problem});
     return result;
-  };
-  if (error) return fail("cannot read the file: " + error.message());
-  if (size > kMaxBytes) return fail("the file is too large for a controller");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot open the file");
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return fail("cannot read the file");
+  }
   return Parse(text, file.string());
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Read(std::string_view text, LoadContext& context) {
+  AnimatorControllerLoad load = Parse(text, context.file());
+  for (DataError& error : load.errors) context.Report(std::move(error));
+  return load.controller;
 }
 
 }  // namespace sr

@@ -42,6 +42,8 @@
 //
 // Every fault names the file, the line and column, and the field, and the load fails as a whole.
 
+#include "platform/engine/load_context.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -134,16 +136,8 @@ struct AnimatorLayer {
   int FindState(std::string_view name) const;  ///< -1 when none.
 };
 
-// A data fault: where it is and what is wrong.
-struct AnimatorLoadError {
-  std::string file;
-  int line = 0;    ///< 1-based; 0 when the fault has no place (an unreadable file).
-  int column = 0;  ///< 1-based.
-  std::string field;  ///< Path of the field, such as "layers[Base].states[Idle].speed".
-  std::string message;
-
-  std::string ToString() const;  ///< "file:line:column: field: message"
-};
+// A data fault: where it is and what is wrong ("file:line:column: field: message").
+using AnimatorLoadError = DataError;
 
 class AnimatorController;
 
@@ -160,6 +154,8 @@ class AnimatorController {
   static AnimatorControllerLoad Load(const std::filesystem::path& file);
   // Parses YAML text; `file` names the source in errors, and its stem names the controller.
   static AnimatorControllerLoad Parse(std::string_view text, const std::string& file);
+  // As Parse, for the file the context reads; the errors go to the context. Null on errors.
+  static std::shared_ptr<const AnimatorController> Read(std::string_view text, LoadContext& context);
 
   const std::string& name() const { return name_; }
   const std::vector<AnimatorParameter>& parameters() const { return parameters_; }

@@ -7,9 +7,7 @@ namespace sr {
 
 void RegisterAnimatorDataCheck() {
   DataCheck::Register("anim", [](const std::filesystem::path& file, LoadContext& context) {
-    for (const AnimatorLoadError& error : AnimatorController::Load(file).errors) {
-      context.Error(error.line, error.column, error.field.empty() ? error.message : error.field + ": " + error.message);
-    }
+    for (AnimatorLoadError& error : AnimatorController::Load(file).errors) context.Report(std::move(error));
   });
 }
 

@@ -38,6 +38,8 @@ class LoadContext {
 
   void Error(const DataNode& at, std::string message);
   void Error(int line, int column, std::string message);
+  // An error another reader found, as it stands.
+  void Report(DataError error) { errors_.push_back(std::move(error)); }
   bool ok() const { return errors_.empty(); }
   const std::vector<DataError>& errors() const { return errors_; }
   // Takes over the errors of a nested load (an asset read for this one).

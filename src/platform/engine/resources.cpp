@@ -1,13 +1,12 @@
 #include "platform/engine/resources.h"
 
+#include "platform/engine/data_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/field_codec.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/template.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace sr {
 namespace {
@@ -60,17 +59,14 @@ void Resources::AddDataText(std::string relativePath, std::string text) {
   dataText_[std::move(relativePath)] = std::move(text);
 }
 
-bool Resources::ReadDataText(const std::string& relativePath, std::string& text) const {
+bool Resources::ReadDataText(const std::string& relativePath, std::string& text, std::string* problem) const {
   if (auto it = dataText_.find(relativePath); it != dataText_.end()) {
     text = it->second;
     return true;
   }
-  std::ifstream file(dataDir() / relativePath, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  text = buffer.str();
-  return true;
+  const FileRead read = ReadWholeFile(dataDir() / relativePath, text);
+  if (!read.ok && problem) *problem = read.problem;
+  return read.ok;
 }
 
 std::optional<DataNode> ParseYaml(const std::string& text, LoadContext& context) {
@@ -92,8 +88,11 @@ std::shared_ptr<Template> Resources::LoadTemplate(std::string_view name, LoadCon
   if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<Template>(it->second);
   const std::string relative = "templates/" + std::string(name) + ".yaml";
   std::string text;
-  if (!ReadDataText(relative, text)) {
-    Report(context, at, fmt::format("no template '{}'", name));
+  std::string problem;
+  if (!ReadDataText(relative, text, &problem)) {
+    Report(context, at,
+           problem == "no such file" ? fmt::format("no template '{}'", name)
+                                     : fmt::format("template '{}': {} cannot be read: {}", name, relative, problem));
     return nullptr;
   }
   LoadContext own(&engine_, (dataDir() / relative).string());
@@ -150,8 +149,11 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view 
   }
   const std::string relative = "assets/" + std::string(name) + ".yaml";
   std::string text;
-  if (!ReadDataText(relative, text)) {
-    Report(context, at, fmt::format("no asset '{}'", name));
+  std::string problem;
+  if (!ReadDataText(relative, text, &problem)) {
+    Report(context, at,
+           problem == "no such file" ? fmt::format("no asset '{}'", name)
+                                     : fmt::format("asset '{}': {} cannot be read: {}", name, relative, problem));
     return nullptr;
   }
   LoadContext own(&engine_, (dataDir() / relative).string());

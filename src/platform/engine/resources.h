@@ -60,8 +60,10 @@ class Resources {
   }
   // YAML text standing in for a file of data/ (for tests): "templates/Crate.yaml" → text.
   void AddDataText(std::string relativePath, std::string text);
-  // The text of a data file, from AddDataText or the data folder; false when absent.
-  bool ReadDataText(const std::string& relativePath, std::string& text) const;
+  // The text of a data file, from AddDataText or the data folder; false when absent or not
+  // readable (only regular files are read, up to the designer-file cap), with the reason in
+  // `problem` when given.
+  bool ReadDataText(const std::string& relativePath, std::string& text, std::string* problem = nullptr) const;
 
   static bool IsValidName(std::string_view name);
   const std::filesystem::path& dataDir() const;

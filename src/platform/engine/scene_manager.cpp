@@ -18,8 +18,9 @@ const std::vector<std::string>& SceneManager::buildList() {
   buildListRead_ = true;
   std::string text;
   LoadContext context(&engine_, (engine_.resources().dataDir() / "build.yaml").string());
-  if (!engine_.resources().ReadDataText("build.yaml", text)) {
-    log::Error("{}: the build list is missing", context.file());
+  std::string problem;
+  if (!engine_.resources().ReadDataText("build.yaml", text, &problem)) {
+    log::Error("{}: the build list cannot be read: {}", context.file(), problem);
     return buildList_;
   }
   std::optional<DataNode> root = ParseYaml(text, context);
@@ -128,8 +129,9 @@ std::vector<std::unique_ptr<GameObject>> SceneManager::BuildObjects(Engine& engi
 void SceneManager::Advance(SceneLoad& load) {
   switch (load.stage_) {
     case SceneLoad::Stage::Read: {
-      if (!engine_.resources().ReadDataText("scenes/" + load.name_ + ".yaml", load.text_)) {
-        log::Error("Scene '{}' has no file scenes/{}.yaml; nothing loaded", load.name_, load.name_);
+      std::string problem;
+      if (!engine_.resources().ReadDataText("scenes/" + load.name_ + ".yaml", load.text_, &problem)) {
+        log::Error("Scene '{}': scenes/{}.yaml cannot be read ({}); nothing loaded", load.name_, load.name_, problem);
         load.failed_ = load.done_ = true;
         return;
       }

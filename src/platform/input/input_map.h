@@ -18,6 +18,7 @@
 // Every binding may also say `invert: true`. A bad entry is left out with an error naming the
 // file, line, column and field; the rest of the file still loads.
 
+#include "platform/engine/load_context.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/key.h"
 
@@ -76,7 +77,9 @@ struct InputMapLoad {
   bool ok() const { return errors.empty(); }
 };
 
-// `fileName` is only used to name the place in errors.
+// Reads the map from text; errors go to the context, which names the file.
+InputMap ReadInputMap(std::string_view text, LoadContext& context);
+// As above, with the errors logged and returned; `fileName` is only used to name the place.
 InputMapLoad ParseInputMap(std::string_view text, std::string_view fileName);
 InputMapLoad LoadInputMap(const std::filesystem::path& path);
 

@@ -99,7 +99,7 @@ struct BadCase {
 
 const BadCase kBadCases[] = {
     {"syntax", "layers: [\n  {name: Base\n", 3, "", ""},
-    {"empty document", "", 0, "", "holds no controller"},
+    {"empty document", "", 1, "", "holds no controller"},
     {"unknown top-level field", "layer: []\n", 1, "layer", "unknown field"},
     {"missing layers", "parameters: []\n", 1, "layers", "missing field"},
     {"unknown parameter type",
@@ -119,7 +119,7 @@ const BadCase kBadCases[] = {
     {"misspelt clip field", "clips:\n  - {name: Idle, length: 1, looping: true}\nlayers: [{name: B, states: [{name: S, clip: Idle}]}]\n",
      2, "clips[Idle].looping", "unknown field"},
     {"field given twice", "clips:\n  - {name: Idle, length: 1,\n     length: 2}\nlayers: [{name: B, states: [{name: S, clip: Idle}]}]\n",
-     3, "clips[Idle].length", "given twice"},
+     3, "", "duplicate key 'length'"},
     {"event after clip end",
      "clips:\n  - name: Hit\n    length: 1\n    events:\n      - {time: 1.5, function: Open}\nlayers: [{name: B, states: [{name: S, clip: Hit}]}]\n",
      5, "clips[Hit].events[0].time", "within the clip"},

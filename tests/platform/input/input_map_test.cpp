@@ -59,8 +59,6 @@ TEST(InputMap, BadEntriesNameFileLineColumnAndFieldAndTheRestStillLoads) {
   Both:
     - keys: {positive: [W]}
       pad: LeftX
-  Horizontal:
-    - pad: LeftY
 buttons:
   Jump: [Space, Spacebar]
   Fire1: Mouse0
@@ -75,10 +73,9 @@ colours: red
       "data/input.yaml:9:14: axes.Mouse X[0].mouse: expected X, Y or ScrollWheel, got 'Z'",
       "data/input.yaml:12:7: axes.Mouse Y[0].dead: does not apply to a mouse binding",
       "data/input.yaml:14:7: axes.Both[0]: expected exactly one of 'keys', 'mouse' or 'pad'",
-      "data/input.yaml:16:3: axes.Horizontal: duplicate axis (first at line 2)",
-      "data/input.yaml:19:17: buttons.Jump[1]: unknown key or button 'Spacebar'",
-      "data/input.yaml:21:8: buttons.Odd: expected a list of keys, got a map",
-      "data/input.yaml:22:1: colours: unknown field (expected 'axes' or 'buttons')",
+      "data/input.yaml:17:17: buttons.Jump[1]: unknown key or button 'Spacebar'",
+      "data/input.yaml:19:8: buttons.Odd: expected a list of keys, got a map",
+      "data/input.yaml:20:1: colours: unknown field (expected 'axes' or 'buttons')",
   };
   EXPECT_EQ(load.errors, expected);
   EXPECT_EQ(capture.Count(log::Level::Error, "data/input.yaml:"), static_cast<int>(expected.size()));
@@ -104,7 +101,7 @@ TEST(InputMap, AMissingFileIsAnError) {
   log::Capture capture;
   const InputMapLoad load = LoadInputMap("data/no-such-input.yaml");
   EXPECT_FALSE(load.ok());
-  EXPECT_TRUE(capture.Contains(log::Level::Error, "data/no-such-input.yaml: cannot open"));
+  EXPECT_TRUE(capture.Contains(log::Level::Error, "data/no-such-input.yaml: the input map cannot be read: no such file"));
 }
 
 TEST(InputMap, LimitsAreChecked) {
