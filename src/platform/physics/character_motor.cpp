@@ -56,9 +56,10 @@ QueryFilter CharacterMotor::Filter() const {
 std::optional<RaycastHit> CharacterMotor::Sweep(glm::vec3 foot, glm::vec3 direction,
                                                 float distance) const {
   const float r = desc_.radius;
-  return world_.CapsuleCast(foot + glm::vec3(0.0f, r, 0.0f),
-                            foot + glm::vec3(0.0f, height_ - r, 0.0f), r, direction, distance,
-                            Filter());
+  const glm::vec3 bottom = foot + glm::vec3(0.0f, r, 0.0f);
+  const glm::vec3 top = foot + glm::vec3(0.0f, height_ - r, 0.0f);
+  if (moving_) return world_.CapsuleCast(bottom, top, r, direction, distance, nearby_);
+  return world_.CapsuleCast(bottom, top, r, direction, distance, Filter());
 }
 
 std::optional<RaycastHit> CharacterMotor::Support(const RaycastHit& hit, glm::vec3 foot) const {
@@ -161,6 +162,14 @@ void CharacterMotor::PlaceCollider() {
 CollisionFlags CharacterMotor::Move(glm::vec3 displacement) {
   Depenetrate();
   const glm::vec3 start = position_;
+  // Every sweep of the move stays within its length, a step's rise and the ground probe of
+  // the capsule where it starts: gather what lies there once.
+  const float reach = glm::length(displacement) + desc_.stepOffset + 4.0f * desc_.skinWidth + 0.01f;
+  world_.GatherNearby({start - glm::vec3(desc_.radius + reach, reach, desc_.radius + reach),
+                       start + glm::vec3(desc_.radius + reach, height_ + reach,
+                                         desc_.radius + reach)},
+                      Filter(), nearby_);
+  moving_ = true;
   const bool wasGrounded = grounded_;
   // Heights are judged from the ground the capsule stands on (it floats a skin above it).
   const float base = wasGrounded ? groundHeight_ : start.y;
@@ -225,6 +234,7 @@ CollisionFlags CharacterMotor::Move(glm::vec3 displacement) {
     }
   }
 
+  moving_ = false;
   position_ = foot;
   flags_ = flags;
   PlaceCollider();

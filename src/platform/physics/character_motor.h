@@ -86,6 +86,8 @@ class CharacterMotor {
   QueryFilter Filter() const;
 
   PhysicsWorld& world_;
+  PhysicsWorld::Nearby nearby_;  ///< what a move can meet, gathered at its start
+  bool moving_ = false;          ///< inside Move: sweeps test nearby_ only
   CharacterMotorDesc desc_;
   ColliderId collider_;
   BodyId body_;

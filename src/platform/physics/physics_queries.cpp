@@ -3,7 +3,7 @@
 // are then tested exactly (shape_cast.h), meshes through Bullet. Overlaps take the colliders
 // whose bounds meet the query shape's from the same tree and test them exactly
 // (shape_overlap.h): a collider counts when it touches the shape to within a tenth of a
-// millimetre. Capsule casts go through Bullet's own sweep.
+// millimetre. Capsule casts and a capsule's penetrations are exact too, on the same tree.
 
 #include "platform/physics/physics_world.h"
 
@@ -318,16 +318,11 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(glm::vec3 origin, float radi
 
 namespace {
 
-// Bullet's closest-hit sweep, filtered like our queries; hits on surfaces the shape moves
-// along or away from are not hits (a sweep that starts touching a wall can leave it).
-struct FilteredSweep : btCollisionWorld::ClosestConvexResultCallback {
-  FilteredSweep(const PhysicsWorld::Impl& world, const QueryFilter& f, const btVector3& from,
-                const btVector3& to)
-      : ClosestConvexResultCallback(from, to), w(world), filter(f), direction((to - from).normalized()) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return Accepts(w, PhysicsWorld::Impl::SlotOf(object), filter);
-  }
+// Bullet's closest-hit sweep; hits on surfaces the shape moves along or away from are not
+// hits (a sweep that starts touching a wall can leave it).
+struct SlidingSweep : btCollisionWorld::ClosestConvexResultCallback {
+  SlidingSweep(const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), direction((to - from).normalized()) {}
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                            bool normalInWorldSpace) override {
     const btVector3 normal = normalInWorldSpace
@@ -337,10 +332,61 @@ struct FilteredSweep : btCollisionWorld::ClosestConvexResultCallback {
     if (normal.dot(direction) >= -1e-4f) return m_closestHitFraction;
     return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
   }
-  const PhysicsWorld::Impl& w;
-  const QueryFilter& filter;
   btVector3 direction;
 };
+
+// A capsule cast: the end-sphere centres, radius and unit direction.
+struct CapsuleSweep {
+  glm::vec3 a, b;
+  float radius;
+  glm::vec3 direction;
+};
+
+constexpr float kSliding = -1e-4f;  // normal · direction above this: moving along or away
+
+LeafHit MeshCapsuleLeaf(const ColliderSlot& slot, const CapsuleSweep& c, float t0, float t1) {
+  LeafHit hit;
+  if (t1 - t0 < 1e-6f) return hit;
+  btCapsuleShape capsule(c.radius, glm::length(c.b - c.a));
+  btTransform from = CapsuleTransform(c.a, c.b), to = from;
+  from.setOrigin(from.getOrigin() + ToBt(c.direction * t0));
+  to.setOrigin(to.getOrigin() + ToBt(c.direction * t1));
+  SlidingSweep callback(from.getOrigin(), to.getOrigin());
+  btCollisionObject* object = slot.object.get();
+  btCollisionWorld::objectQuerySingle(&capsule, from, to, object, slot.btShape.get(),
+                                      object->getWorldTransform(), callback, 0.0f);
+  if (!callback.hasHit()) return hit;
+  hit.outcome = cast::Outcome::Hit;
+  hit.t = t0 + callback.m_closestHitFraction * (t1 - t0);
+  hit.point = ToGlm(callback.m_hitPointWorld);
+  hit.normal = glm::normalize(ToGlm(callback.m_hitNormalWorld));
+  return hit;
+}
+
+LeafHit CapsuleLeaf(const PhysicsWorld::Impl& w, std::uint32_t index, const CapsuleSweep& c,
+                    float tMax, float leafEnter, float leafExit) {
+  const QueryShape& q = w.queryShapes[index];
+  if (q.type == ShapeType::Mesh) return MeshCapsuleLeaf(w.colliders[index], c, leafEnter, leafExit);
+  const glm::quat inverse = glm::conjugate(q.rotation);
+  const glm::vec3 a = inverse * (c.a - q.position);
+  const glm::vec3 b = inverse * (c.b - q.position);
+  const glm::vec3 d = inverse * c.direction;
+  const cast::Result r =
+      q.type == ShapeType::Box
+          ? cast::CapsuleVsBox(a, b, d, c.radius, tMax, q.dims)
+          : cast::CapsuleVsCapsule(a, b, d, c.radius, tMax, q.dims.y, q.dims.x);
+  LeafHit hit;
+  // Starting against a collider, the capsule meets it at once if it moves further in; one
+  // whose segment already passes through the collider is inside it and does not hit it.
+  const bool blocked = r.outcome == cast::Outcome::Hit ||
+                       (r.outcome == cast::Outcome::Overlap && r.normal != glm::vec3(0.0f));
+  if (!blocked || glm::dot(r.normal, d) >= kSliding) return hit;
+  hit.outcome = cast::Outcome::Hit;
+  hit.t = r.outcome == cast::Outcome::Hit ? r.t : 0.0f;
+  hit.point = q.position + q.rotation * r.point;
+  hit.normal = q.rotation * r.normal;
+  return hit;
+}
 
 }  // namespace
 
@@ -352,23 +398,50 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleCast(glm::vec3 point1, glm::vec3 
   const Impl& w = *impl_;
   const float length = glm::length(direction);
   assert(length > 0.0f);
-  const glm::vec3 d = direction / length;
-  const float reach = std::min(maxDistance, 1.0e4f);  // Bullet sweeps need an end
-  btCapsuleShape capsule(radius, glm::length(point2 - point1));
-  const btTransform from = CapsuleTransform(point1, point2);
-  btTransform to = from;
-  to.setOrigin(from.getOrigin() + ToBt(d * reach));
-  FilteredSweep callback(w, filter, from.getOrigin(), to.getOrigin());
-  w.world.convexSweepTest(&capsule, from, to, callback);
-  if (!callback.hasHit()) return std::nullopt;
-  const std::uint32_t index = Impl::SlotOf(callback.m_hitCollisionObject);
-  RaycastHit hit;
-  hit.distance = callback.m_closestHitFraction * reach;
-  hit.point = ToGlm(callback.m_hitPointWorld);
-  hit.normal = glm::normalize(ToGlm(callback.m_hitNormalWorld));
-  hit.collider = w.IdOf(index);
-  hit.user = w.colliders[index].user;
-  return hit;
+  const CapsuleSweep c{point1, point2, radius, direction / length};
+  const Sweep s =
+      MakeBoxSweep(0.5f * (point1 + point2), c.direction, 0.5f * glm::abs(point2 - point1) + radius);
+  w.tree.Prepare();
+  float best = maxDistance;
+  std::optional<RaycastHit> result;
+  w.tree.Traverse(s, best, [&](std::uint32_t index, float enter, float exit) {
+    if (!AcceptsShape(w.queryShapes[index], index, filter)) return;
+    const LeafHit leaf = CapsuleLeaf(w, index, c, best, enter, exit);
+    if (leaf.outcome != cast::Outcome::Hit || leaf.t > best) return;
+    best = leaf.t;
+    result = MakeHit(w, index, leaf);
+  });
+  return result;
+}
+
+void PhysicsWorld::GatherNearby(const Aabb& region, const QueryFilter& filter,
+                                Nearby& nearby) const {
+  const Impl& w = *impl_;
+  nearby.slots.clear();
+  w.tree.Prepare();
+  w.tree.ForEachOverlapping(region, [&](std::uint32_t index) {
+    if (AcceptsShape(w.queryShapes[index], index, filter)) nearby.slots.push_back(index);
+  });
+}
+
+std::optional<RaycastHit> PhysicsWorld::CapsuleCast(glm::vec3 point1, glm::vec3 point2,
+                                                    float radius, glm::vec3 direction,
+                                                    float maxDistance,
+                                                    const Nearby& nearby) const {
+  assert(radius > 0.0f && std::isfinite(maxDistance));
+  const Impl& w = *impl_;
+  const float length = glm::length(direction);
+  assert(length > 0.0f);
+  const CapsuleSweep c{point1, point2, radius, direction / length};
+  float best = maxDistance;
+  std::optional<RaycastHit> result;
+  for (const std::uint32_t index : nearby.slots) {
+    const LeafHit leaf = CapsuleLeaf(w, index, c, best, 0.0f, best);
+    if (leaf.outcome != cast::Outcome::Hit || leaf.t > best) continue;
+    best = leaf.t;
+    result = MakeHit(w, index, leaf);
+  }
+  return result;
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapBox(glm::vec3 center, glm::vec3 halfExtents,
@@ -397,25 +470,81 @@ bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, const QueryFilter
   return any;
 }
 
+namespace {
+
+// How deep the capsule or sphere `self` is in a box, sphere or capsule, exactly: false when
+// there is no clean answer (the one's core passes through the other's) and Bullet must judge.
+bool ExactPenetration(const QueryShape& self, const QueryShape& other, glm::vec3& push,
+                      float& depth) {
+  const overlap::Capsule c = CapsuleOf(self);
+  if (other.type == ShapeType::Box) {
+    const glm::quat inverse = glm::conjugate(other.rotation);
+    const glm::vec3 a = inverse * (c.a - other.position), b = inverse * (c.b - other.position);
+    float along = 0.0f;
+    const float distance = std::sqrt(overlap::SegmentBoxDistanceSquared(a, b, other.dims, along));
+    depth = c.radius - distance;
+    if (depth <= 0.0f) return true;
+    if (distance < 1e-5f) return false;
+    const glm::vec3 p = a + (b - a) * along;
+    push = other.rotation * ((p - glm::clamp(p, -other.dims, other.dims)) / distance);
+    return true;
+  }
+  const overlap::Capsule o = CapsuleOf(other);
+  float s = 0.0f, t = 0.0f;
+  overlap::ClosestOnSegments(c.a, c.b, o.a, o.b, s, t);
+  const glm::vec3 gap = (c.a + (c.b - c.a) * s) - (o.a + (o.b - o.a) * t);
+  const float distance = glm::length(gap);
+  depth = c.radius + o.radius - distance;
+  if (depth <= 0.0f) return true;
+  if (distance < 1e-5f) return false;
+  push = gap / distance;
+  return true;
+}
+
+}  // namespace
+
 std::vector<PhysicsWorld::Penetration> PhysicsWorld::Penetrations(
     ColliderId id, const QueryFilter& filter) const {
   const Impl& w = *impl_;
   const ColliderSlot& slot = w.Get(id);
-  FilteredContacts callback(w, filter, slot.object.get());
-  const_cast<btDiscreteDynamicsWorld&>(w.world).contactTest(slot.object.get(), callback);
-  // The deepest contact with each other collider.
+  const QueryShape& self = w.queryShapes[id.index];
+  const bool round = self.type == ShapeType::Sphere || self.type == ShapeType::Capsule;
   std::vector<Penetration> out;
-  for (const auto& c : callback.contacts) {
-    if (c.depth <= 0.0f) continue;
-    const ColliderId other = w.IdOf(c.index);
-    auto it = std::find_if(out.begin(), out.end(),
-                           [other](const Penetration& p) { return p.other == other; });
-    if (it == out.end()) {
-      out.push_back({other, glm::normalize(c.push), c.depth});
-    } else if (c.depth > it->depth) {
-      *it = {other, glm::normalize(c.push), c.depth};
-    }
+  FilteredContacts bullet(w, filter, slot.object.get());
+  w.tree.Prepare();
+  Aabb bounds = w.tree.BoundsOf(id.index);
+  if (round) {
+    const overlap::Capsule c = CapsuleOf(self);
+    bounds = {glm::min(c.a, c.b) - c.radius, glm::max(c.a, c.b) + c.radius};
+  } else if (self.type == ShapeType::Box) {
+    const glm::mat3 m = glm::mat3_cast(self.rotation);
+    const glm::vec3 extent = glm::mat3(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2])) * self.dims;
+    bounds = {self.position - extent, self.position + extent};
   }
+  w.tree.ForEachOverlapping(bounds, [&](std::uint32_t index) {
+    if (index == id.index || !AcceptsShape(w.queryShapes[index], index, filter)) return;
+    const QueryShape& other = w.queryShapes[index];
+    glm::vec3 push(0.0f);
+    float depth = 0.0f;
+    if (round && other.type != ShapeType::Mesh && ExactPenetration(self, other, push, depth)) {
+      if (depth > 0.0f) out.push_back({w.IdOf(index), push, depth});
+      return;
+    }
+    // Bullet's contact for this pair alone; the deepest point counts.
+    bullet.contacts.clear();
+    const_cast<btDiscreteDynamicsWorld&>(w.world).contactPairTest(
+        slot.object.get(), w.colliders[index].object.get(), bullet);
+    Penetration deepest{w.IdOf(index), glm::vec3(0.0f), 0.0f};
+    for (const auto& c : bullet.contacts) {
+      if (c.depth > deepest.depth && glm::length(c.push) > 0.0f) {
+        deepest.normal = glm::normalize(c.push);
+        deepest.depth = c.depth;
+      }
+    }
+    if (deepest.depth > 0.0f) out.push_back(deepest);
+  });
+  std::sort(out.begin(), out.end(),
+            [](const Penetration& a, const Penetration& b) { return a.other < b.other; });
   return out;
 }
 

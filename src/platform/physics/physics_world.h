@@ -156,10 +156,24 @@ class PhysicsWorld {
                                         float maxDistance = kInfinity,
                                         const QueryFilter& filter = {}) const;
   // The nearest collider a capsule meets, swept along `direction`; point1 and point2 are the
-  // centres of its two end spheres.
+  // centres of its two end spheres. A capsule starting against a collider hits it at distance
+  // 0 when it moves further in, and not when it moves along or away; surfaces it only grazes
+  // are not hit.
   std::optional<RaycastHit> CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius,
                                         glm::vec3 direction, float maxDistance = kInfinity,
                                         const QueryFilter& filter = {}) const;
+  // The colliders the filter accepts whose bounds meet `region`, gathered once for many short
+  // casts inside it (a character's move sweeps its capsule several times in a small space).
+  // Good until a collider is added, removed or moved.
+  struct Nearby {
+    std::vector<std::uint32_t> slots;
+  };
+  void GatherNearby(const Aabb& region, const QueryFilter& filter, Nearby& nearby) const;
+  // CapsuleCast among the gathered colliders only: what lies outside the region the cast may
+  // miss. `maxDistance` must be finite.
+  std::optional<RaycastHit> CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius,
+                                        glm::vec3 direction, float maxDistance,
+                                        const Nearby& nearby) const;
   // Every collider touching or inside a box (centre, half sizes, rotation), ordered by id.
   // Touching counts to within a tenth of a millimetre (kTouchTolerance in shape_overlap.h):
   // a collider whose face lies on the box's face is in, one a millimetre away is not.

@@ -21,6 +21,16 @@ Sweep MakeSweep(glm::vec3 origin, glm::vec3 direction, float radius) {
   return s;
 }
 
+Sweep MakeBoxSweep(glm::vec3 origin, glm::vec3 direction, glm::vec3 extents) {
+  Sweep s = MakeSweep(origin, direction, 0.0f);
+  s.radius = std::max({extents.x, extents.y, extents.z});
+  for (int i = 0; i < 3; ++i) {
+    s.lowShift[i] = -origin[i] - extents[i];
+    s.highShift[i] = -origin[i] + extents[i];
+  }
+  return s;
+}
+
 namespace {
 
 constexpr float kBig = std::numeric_limits<float>::max();

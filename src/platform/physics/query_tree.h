@@ -38,6 +38,9 @@ struct Sweep {
 };
 
 Sweep MakeSweep(glm::vec3 origin, glm::vec3 direction, float radius);
+// A box of half sizes `extents` swept from `origin` (a capsule's bounds, say); `radius` is the
+// largest extent.
+Sweep MakeBoxSweep(glm::vec3 origin, glm::vec3 direction, glm::vec3 extents);
 
 // A stack that lives on the call's stack until it outgrows `N` entries.
 template <class T, int N>

@@ -23,6 +23,15 @@ Result SphereVsBox(glm::vec3 o, glm::vec3 d, float r, float tMax, glm::vec3 half
 Result SphereVsCapsule(glm::vec3 o, glm::vec3 d, float r, float tMax, float halfSegment,
                        float radius);
 
+// Sweeps of a capsule whose end-sphere centres are p0 and p1, of radius r, along d (unit), in
+// the same frames. Overlap means the capsule starts closer than r; `normal` and `point` then
+// give the nearest point of the shape and the way out of it towards the capsule (a zero
+// normal when the capsule's segment passes through the shape).
+Result CapsuleVsBox(glm::vec3 p0, glm::vec3 p1, glm::vec3 d, float r, float tMax,
+                    glm::vec3 halfExtents);
+Result CapsuleVsCapsule(glm::vec3 p0, glm::vec3 p1, glm::vec3 d, float r, float tMax,
+                        float halfSegment, float radius);
+
 // Smallest t >= 0 at which the ray o + t d (d unit) enters the capsule pa–pb of radius ra,
 // for an origin outside it. False when it never does.
 bool RayCapsule(glm::vec3 o, glm::vec3 d, glm::vec3 pa, glm::vec3 pb, float ra, float& t);

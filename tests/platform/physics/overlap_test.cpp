@@ -1,5 +1,6 @@
-// Overlaps: the rule at the touching boundary, and the exact tests against Bullet's contact
-// test (what overlaps were answered with before) on thousands of random queries.
+// Overlaps, capsule casts and penetrations: the rule at the touching boundary, and our exact
+// answers against Bullet's contact test and convex sweep (what they were answered with
+// before) on thousands of random queries.
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_overlap.h"
@@ -10,6 +11,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -219,6 +222,62 @@ class BulletReference {
     return callback.found;
   }
 
+  // convexSweepTest of a capsule, surfaces met while moving along or away left out.
+  std::optional<std::pair<int, float>> Sweep(glm::vec3 a, glm::vec3 b, float radius,
+                                             glm::vec3 direction, float distance) {
+    btCapsuleShape capsule(radius, glm::length(b - a));
+    const btQuaternion rotation = shortestArcQuat(btVector3(0, 1, 0), Bt(glm::normalize(b - a)));
+    const btTransform from(rotation, Bt(0.5f * (a + b)));
+    const btTransform to(rotation, Bt(0.5f * (a + b) + direction * distance));
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+      using ClosestConvexResultCallback::ClosestConvexResultCallback;
+      btVector3 direction;
+      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool world) override {
+        const btVector3 n = world ? result.m_hitNormalLocal
+                                  : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                        result.m_hitNormalLocal;
+        if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(result, world);
+      }
+    } callback(from.getOrigin(), to.getOrigin());
+    callback.direction = Bt(direction);
+    world_.convexSweepTest(&capsule, from, to, callback);
+    if (!callback.hasHit()) return std::nullopt;
+    return std::pair{callback.m_hitCollisionObject->getUserIndex(),
+                     callback.m_closestHitFraction * distance};
+  }
+
+  // The deepest contact with each collider of an upright capsule placed among them.
+  struct Contact {
+    glm::vec3 normal;
+    float depth;
+  };
+  std::map<int, Contact> Penetrations(glm::vec3 a, glm::vec3 b, float radius) {
+    btCapsuleShape capsule(radius, glm::length(b - a));
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(0.5f * (a + b))));
+    struct Callback : btCollisionWorld::ContactResultCallback {
+      const btCollisionObject* self = nullptr;
+      std::map<int, Contact> deepest;
+      btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* x, int, int,
+                               const btCollisionObjectWrapper* y, int, int) override {
+        if (point.getDistance() >= 0.0f) return 0.0f;
+        const bool selfIsX = x->getCollisionObject() == self;
+        const int other = (selfIsX ? y : x)->getCollisionObject()->getUserIndex();
+        const btVector3 n = point.m_normalWorldOnB * (selfIsX ? 1.0f : -1.0f);
+        auto [it, fresh] = deepest.try_emplace(other, Contact{{n.x(), n.y(), n.z()}, -point.getDistance()});
+        if (!fresh && -point.getDistance() > it->second.depth) {
+          it->second = {{n.x(), n.y(), n.z()}, -point.getDistance()};
+        }
+        return 0.0f;
+      }
+    } callback;
+    callback.self = &probe;
+    world_.contactTest(&probe, callback);
+    return callback.deepest;
+  }
+
  private:
   static btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
   static btQuaternion Bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -294,6 +353,109 @@ TEST(Overlap, AgreesWithBulletsContactTestOnRandomQueries) {
   }
   EXPECT_GT(answers, kQueries);  // the queries do find things
   EXPECT_GE(identical, kQueries * 95 / 100);
+}
+
+// A level of boxes, capsules and spheres turned every way, in our world and Bullet's.
+struct RandomLevel {
+  PhysicsWorld world;
+  BulletReference bullet;
+  std::vector<ColliderId> ids;
+  std::mt19937 random{91};
+  std::uniform_real_distribution<float> unit{0.0f, 1.0f};
+
+  float Across(float half) { return (2.0f * unit(random) - 1.0f) * half; }
+  glm::quat AnyRotation() {
+    return glm::normalize(glm::quat(unit(random) - 0.5f, unit(random) - 0.5f,
+                                    unit(random) - 0.5f, unit(random) - 0.5f));
+  }
+  explicit RandomLevel(int count) {
+    const Shape floor = Shape::Box({60, 1, 60});
+    ids.push_back(world.AddCollider({.shape = floor, .pose = At({0, -0.5f, 0})}));
+    bullet.Add(floor, At({0, -0.5f, 0}));
+    for (int i = 1; i < count; ++i) {
+      Shape shape;
+      const float kind = unit(random);
+      if (kind < 0.6f) {
+        shape = Shape::Box({0.3f + 3 * unit(random), 0.3f + 3 * unit(random), 0.3f + 3 * unit(random)});
+      } else if (kind < 0.85f) {
+        shape = Shape::Capsule(0.2f + 0.4f * unit(random), 1.5f + unit(random));
+      } else {
+        shape = Shape::Sphere(0.2f + unit(random));
+      }
+      const Pose pose = At({Across(25), 2.5f * unit(random), Across(25)},
+                           i % 2 ? AnyRotation() : glm::angleAxis(6.3f * unit(random), glm::vec3(0, 1, 0)));
+      ids.push_back(world.AddCollider({.shape = shape, .pose = pose}));
+      bullet.Add(shape, pose);
+    }
+  }
+  int IndexOf(ColliderId id) const { return int(std::find(ids.begin(), ids.end(), id) - ids.begin()); }
+};
+
+TEST(CapsuleCast, AgreesWithBulletsConvexSweepOnRandomCasts) {
+  RandomLevel level(400);
+  constexpr int kCasts = 3000;
+  constexpr float kNear = 0.05f;  // Bullet rounds box edges by up to 4 cm
+  int tried = 0, same = 0, hits = 0;
+  while (tried < kCasts) {
+    // Mostly upright capsules as characters carry, some tilted; moving across and down.
+    const float radius = 0.2f + 0.3f * level.unit(level.random);
+    const glm::vec3 centre(level.Across(25), 0.3f + 2.5f * level.unit(level.random), level.Across(25));
+    const glm::vec3 axis = (tried % 4 == 0 ? level.AnyRotation() : glm::quat(1, 0, 0, 0)) *
+                           glm::vec3(0, 0.3f + 0.5f * level.unit(level.random), 0);
+    const glm::vec3 a = centre - axis, b = centre + axis;
+    if (!level.world.OverlapCapsule(a, b, radius + kNear, {.mask = kAllLayers}).empty()) continue;
+    const glm::vec3 direction = glm::normalize(glm::vec3(level.Across(1), -level.unit(level.random),
+                                                         level.Across(1)));
+    const float distance = 0.5f + 4.0f * level.unit(level.random);
+    ++tried;
+    const auto mine = level.world.CapsuleCast(a, b, radius, direction, distance, {.mask = kAllLayers});
+    const auto theirs = level.bullet.Sweep(a, b, radius, direction, distance);
+    hits += mine.has_value();
+    if (mine && theirs) {
+      // The same first contact, or two colliders met within a few centimetres of each other.
+      same += std::abs(mine->distance - theirs->second) <= kNear;
+      EXPECT_NEAR(glm::length(mine->normal), 1.0f, 1e-3f);
+      EXPECT_LT(glm::dot(mine->normal, direction), 0.0f);
+    } else {
+      same += !mine && !theirs;
+    }
+  }
+  EXPECT_GT(hits, kCasts / 4);
+  EXPECT_GE(same, kCasts * 97 / 100);
+}
+
+TEST(Penetrations, AgreeWithBulletsContactTestOnRandomPlacements) {
+  RandomLevel level(400);
+  int compared = 0, placements = 0;
+  while (compared < 1500) {
+    const float radius = 0.3f + 0.2f * level.unit(level.random);
+    const glm::vec3 foot(level.Across(25), -0.3f + 3.0f * level.unit(level.random), level.Across(25));
+    const glm::vec3 a = foot + glm::vec3(0, radius, 0), b = foot + glm::vec3(0, 1.8f - radius, 0);
+    const ColliderId self =
+        level.world.AddCollider({.shape = Shape::Capsule(radius, 1.8f), .pose = At(0.5f * (a + b))});
+    ++placements;
+    std::map<int, BulletReference::Contact> mine;
+    for (const auto& p : level.world.Penetrations(self, {.mask = kAllLayers})) {
+      mine[level.IndexOf(p.other)] = {p.normal, p.depth};
+    }
+    level.world.RemoveCollider(self);
+    const auto theirs = level.bullet.Penetrations(a, b, radius);
+    // Every contact deeper than Bullet's rounding of box edges is found by both, as deep and
+    // pushing the same way.
+    for (const auto& [other, contact] : theirs) {
+      if (contact.depth < 0.05f) continue;
+      SCOPED_TRACE(testing::Message() << "placement " << placements << ", collider " << other);
+      ASSERT_TRUE(mine.count(other));
+      EXPECT_NEAR(mine[other].depth, contact.depth, 0.05f);
+      EXPECT_GT(glm::dot(mine[other].normal, contact.normal), 0.9f);
+      ++compared;
+    }
+    for (const auto& [other, contact] : mine) {
+      if (contact.depth >= 0.05f) {
+        EXPECT_TRUE(theirs.count(other)) << "collider " << other;
+      }
+    }
+  }
 }
 
 // ---- The exact tests on their own ---------------------------------------------------------

@@ -116,6 +116,70 @@ TEST(ShapeCast, SphereAndRayAgainstACapsuleMatchTheReference) {
   EXPECT_GT(hits, 500);
 }
 
+// A capsule swept against a box and a capsule: the reference moves the capsule's segment by
+// the offset and measures it against the shape at many points along it.
+TEST(ShapeCast, CapsulesAgainstABoxAndACapsuleMatchTheReference) {
+  const glm::vec3 h(0.5f, 1.0f, 0.25f);
+  const float halfSegment = 0.6f, radius = 0.4f;
+  auto toBox = [h](glm::vec3 p) {
+    const glm::vec3 q = glm::abs(p) - h;
+    return glm::length(glm::max(q, 0.0f)) + std::min(std::max({q.x, q.y, q.z}), 0.0f);
+  };
+  auto toCapsule = [&](glm::vec3 p) {
+    const glm::vec3 axis(0.0f, std::clamp(p.y, -halfSegment, halfSegment), 0.0f);
+    return glm::length(p - axis) - radius;
+  };
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int i = 0, boxHits = 0, capsuleHits = 0;
+  for (const Probe& p : RandomProbes(600, 13)) {
+    const glm::vec3 axis = glm::vec3(unit(random), unit(random), unit(random)) * 0.8f;
+    const glm::vec3 p0 = p.origin - axis, p1 = p.origin + axis;
+    const float r = 0.05f + 0.5f * std::abs(unit(random));
+    auto along = [&](const std::function<float(glm::vec3)>& shape) {
+      return [&, shape](glm::vec3 offset) {
+        float nearest = 1e30f;
+        for (int k = 0; k <= 100; ++k) {
+          nearest = std::min(nearest, shape(p0 + (p1 - p0) * (float(k) / 100.0f) + offset));
+        }
+        return nearest;
+      };
+    };
+    const Result box = CapsuleVsBox(p0, p1, p.direction, r, 10.0f, h);
+    Compare(box, Reference(along(toBox), glm::vec3(0.0f), p.direction, r, 10.0f), "box", i);
+    const Result capsule = CapsuleVsCapsule(p0, p1, p.direction, r, 10.0f, halfSegment, radius);
+    Compare(capsule, Reference(along(toCapsule), glm::vec3(0.0f), p.direction, r, 10.0f),
+            "capsule", i);
+    ++i;
+    for (const Result* result : {&box, &capsule}) {
+      if (result->outcome != Outcome::Hit) continue;
+      EXPECT_NEAR(glm::length(result->normal), 1.0f, 1e-4f);
+      EXPECT_LE(glm::dot(result->normal, p.direction), 1e-4f) << "it faces the capsule";
+    }
+    boxHits += box.outcome == Outcome::Hit;
+    capsuleHits += capsule.outcome == Outcome::Hit;
+  }
+  EXPECT_GT(boxHits, 150);
+  EXPECT_GT(capsuleHits, 150);
+}
+
+TEST(ShapeCast, ACapsuleStartingAgainstAShapeSaysWhichWayIsOut) {
+  // An upright capsule whose side sinks 5 cm into a box's +x face.
+  Result r = CapsuleVsBox({0.85f, -0.5f, 0}, {0.85f, 0.5f, 0}, {-1, 0, 0}, 0.4f, 1.0f,
+                          glm::vec3(0.5f, 2.0f, 0.5f));
+  ASSERT_EQ(r.outcome, Outcome::Overlap);
+  EXPECT_NEAR(r.normal.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(r.point.x, 0.5f, 1e-4f);
+  // Its segment through the box: no way out to tell.
+  r = CapsuleVsBox({0, -0.5f, 0}, {0, 0.5f, 0}, {1, 0, 0}, 0.4f, 1.0f, glm::vec3(0.5f));
+  ASSERT_EQ(r.outcome, Outcome::Overlap);
+  EXPECT_EQ(r.normal, glm::vec3(0.0f));
+  // Parallel to an upright capsule, a little into it.
+  r = CapsuleVsCapsule({0.75f, -0.5f, 0}, {0.75f, 0.5f, 0}, {0, 0, 1}, 0.4f, 1.0f, 0.5f, 0.4f);
+  ASSERT_EQ(r.outcome, Outcome::Overlap);
+  EXPECT_NEAR(r.normal.x, 1.0f, 1e-4f);
+}
+
 TEST(ShapeCast, RayAlongACapsulesAxisMeetsItsCap) {
   Result r = SphereVsCapsule({0, 5, 0}, {0, -1, 0}, 0.0f, 10.0f, 1.0f, 0.5f);
   ASSERT_EQ(r.outcome, Outcome::Hit);
