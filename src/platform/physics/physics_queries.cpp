@@ -15,6 +15,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,17 @@ bool ProbeTouchesMesh(const PhysicsWorld::Impl& w, const Probe& p, const Collide
 bool ProbeTouches(const PhysicsWorld::Impl& w, const Probe& p, std::uint32_t index) {
   const QueryShape& q = w.queryShapes[index];
   if (q.type == ShapeType::Mesh) return ProbeTouchesMesh(w, p, w.colliders[index]);
+  // A solid shape whose centre lies inside the probe touches it: most of a wide probe's
+  // colliders are answered so.
+  if (p.kind == Probe::Kind::Box) {
+    const glm::vec3 local = glm::transpose(p.box.axes) * (q.position - p.box.center);
+    if (glm::all(glm::lessThanEqual(glm::abs(local), p.box.half))) return true;
+  } else {
+    float s = 0.0f, t = 0.0f;
+    overlap::ClosestOnSegments(p.capsule.a, p.capsule.b, q.position, q.position, s, t);
+    const glm::vec3 gap = p.capsule.a + (p.capsule.b - p.capsule.a) * s - q.position;
+    if (glm::dot(gap, gap) <= p.capsule.radius * p.capsule.radius) return true;
+  }
   if (q.type == ShapeType::Box) {
     const overlap::Box box{q.position, glm::mat3_cast(q.rotation), q.dims};
     return p.kind == Probe::Kind::Box ? overlap::Overlaps(p.box, box)

@@ -50,7 +50,7 @@ PhysicsWorld::Impl::~Impl() {
     if (joint.inWorld) world.removeConstraint(joint.constraint.get());
   }
   for (auto& slot : colliders) {
-    if (slot.inWorld) world.removeRigidBody(slot.object.get());
+    if (slot.inBullet) world.removeRigidBody(slot.object.get());
   }
 }
 
@@ -289,9 +289,11 @@ void PhysicsWorld::Impl::ApplyFlags(std::uint32_t index) {
 void PhysicsWorld::Impl::Insert(std::uint32_t index) {
   ColliderSlot& slot = colliders[index];
   if (slot.inWorld || !slot.enabled) return;
-  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer)), int(matrix[slot.layer]));
   slot.inWorld = true;
   tree.Insert(index, SyncQueryShape(index));
+  // A still collider that is no trigger matters to Bullet only where a dynamic body comes
+  // near it: the step brings it in then (BringInStillAround).
+  if (slot.body != kNoSlot || slot.isTrigger) AddToBullet(index);
   if (slot.body == kNoSlot) {
     slot.object->forceActivationState(ISLAND_SLEEPING);
   } else {
@@ -307,6 +309,27 @@ void PhysicsWorld::Impl::Insert(std::uint32_t index) {
     }
     UpdateJointsInWorld(slot.body);
   }
+}
+
+void PhysicsWorld::Impl::AddToBullet(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (slot.inBullet) return;
+  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer)), int(matrix[slot.layer]));
+  slot.inBullet = true;
+  if (slot.body == kNoSlot) slot.object->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::BringInStillAround(std::uint32_t index, float seconds) {
+  const ColliderSlot& slot = colliders[index];
+  // Where the body may reach in the step, with room for Bullet's contact margins.
+  const float reach = slot.object->getLinearVelocity().length() * seconds * 2.0f + 0.3f;
+  Aabb region = tree.BoundsOf(index);
+  region.min -= reach;
+  region.max += reach;
+  const LayerMask touches = matrix[slot.layer];
+  tree.ForEachOverlapping(region, [this, touches](std::uint32_t other) {
+    if (!colliders[other].inBullet && (touches & queryShapes[other].layerBit)) AddToBullet(other);
+  });
 }
 
 void PhysicsWorld::Impl::Wake(std::uint32_t index) {
@@ -331,7 +354,8 @@ void PhysicsWorld::Impl::Extract(std::uint32_t index) {
   // What rested on it or against it must not hang in the air.
   WakeAround(tree.BoundsOf(index));
   if (slot.body != kNoSlot) UpdateJointsInWorld(slot.body);  // joints leave before the body
-  world.removeRigidBody(slot.object.get());
+  if (slot.inBullet) world.removeRigidBody(slot.object.get());
+  slot.inBullet = false;
 }
 
 void PhysicsWorld::Impl::Reinsert(std::uint32_t index) {
@@ -490,7 +514,7 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
   slot.object->setInterpolationWorldTransform(t);
   const Aabb after = w.SyncQueryShape(id.index);
   if (slot.inWorld) {
-    w.world.updateSingleAabb(slot.object.get());
+    if (slot.inBullet) w.world.updateSingleAabb(slot.object.get());
     // Sleeping bodies it left or came up against take notice; so does a body teleported.
     w.WakeAround(before);
     w.WakeAround(after);
@@ -773,7 +797,7 @@ void PhysicsWorld::MoveKinematic(BodyId id, glm::vec3 position, glm::quat rotati
   // transform it saved last time.
   slot.object->setWorldTransform(w.ShapeTransform(slot));
   w.SyncQueryShape(body.collider);
-  if (slot.inWorld) w.world.updateSingleAabb(slot.object.get());
+  if (slot.inBullet) w.world.updateSingleAabb(slot.object.get());
 }
 
 // ---- Joints -------------------------------------------------------------------------------
@@ -883,6 +907,16 @@ void PhysicsWorld::Step(float seconds) {
   w.enters.clear();
   w.exits.clear();
   w.exits.swap(w.pendingExits);
+  // Still colliders near awake dynamic bodies and kinematic triggers join Bullet's world
+  // before it steps (the others meet nothing there that matters); they stay in it from then
+  // on. A sleeping body brings nothing in, and costs nothing.
+  w.tree.Prepare();
+  for (const BodySlot& body : w.bodies) {
+    if (!body.alive) continue;
+    const ColliderSlot& slot = w.colliders[body.collider];
+    if (body.desc.isKinematic && !slot.isTrigger) continue;
+    if (slot.inWorld && slot.object->isActive()) w.BringInStillAround(body.collider, seconds);
+  }
   if (seconds > 0.0f) {
     w.world.stepSimulation(seconds, 0);  // one step of exactly `seconds`
     // A sleeping body did not move: its query shape stands.

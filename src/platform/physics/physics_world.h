@@ -7,6 +7,9 @@
 // Every collider is a Bullet collision object that stands still unless a body is attached to it
 // (`AddBody`) — then it is dynamic (moved by the simulation) or kinematic (moved by its owner).
 // A disabled collider is taken out of the world: queries never hit it and its trigger pairs end.
+// Queries walk a tree of our own; Bullet simulates. A still collider that is no trigger joins
+// Bullet's world only once a dynamic body comes near it, so that a level's thousands of walls
+// and crates cost a step nothing until something can fall on them.
 //
 // Threading: single-threaded, main thread only. Nothing calls out of the world while it steps;
 // trigger pairs are handed over as arrays after the step (Box2D's way).

@@ -231,12 +231,24 @@ void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit) const {
     if (present_[slot] && meets(min, max)) visit(slot);
   }
   if (nodes_.empty()) return;
+#if defined(__SSE2__)
+  // Four lanes at once; the fourth holds the node's links and is masked off.
+  const __m128 boxMin = _mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f);
+  const __m128 boxMax = _mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f);
+  auto nodeMeets = [&](const Node& n) {
+    const __m128 below = _mm_cmple_ps(_mm_load_ps(n.min), boxMax);
+    const __m128 above = _mm_cmpge_ps(_mm_load_ps(n.max), boxMin);
+    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+  };
+#else
+  auto nodeMeets = [&](const Node& n) { return meets(n.min, n.max); };
+#endif
   SmallStack<std::int32_t, 64> stack;
   stack.Push(0);
   while (!stack.Empty()) {
     const std::int32_t index = stack.Pop();
     const Node& node = nodes_[std::size_t(index)];
-    if (!meets(node.min, node.max)) continue;
+    if (!nodeMeets(node)) continue;
     if (node.right < 0) {
       const std::uint32_t slot = std::uint32_t(-1 - node.right);
       if (present_[slot]) visit(slot);

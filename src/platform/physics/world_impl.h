@@ -62,7 +62,8 @@ struct ColliderSlot {
   bool alive = false;
   bool enabled = true;
   bool isTrigger = false;
-  bool inWorld = false;
+  bool inWorld = false;   ///< taking part: in the query tree, pairing, colliding
+  bool inBullet = false;  ///< in Bullet's world (a still collider only once a body came near)
   int layer = 0;
   void* user = nullptr;
   std::uint32_t body = kNoSlot;
@@ -145,6 +146,9 @@ struct PhysicsWorld::Impl {
   void UpdateJointsInWorld(std::uint32_t bodyIndex);
   void EndPairsOf(std::uint32_t index, bool removed);
   void DestroyJoint(std::uint32_t index);
+  void AddToBullet(std::uint32_t index);
+  // Brings into Bullet's world the still colliders a dynamic body may meet in a step.
+  void BringInStillAround(std::uint32_t index, float seconds);
   void Wake(std::uint32_t index);            ///< a sleeping dynamic body, to the simulation
   void WakeAround(const Aabb& bounds);       ///< every sleeping body whose bounds meet these
 

@@ -231,6 +231,21 @@ TEST_F(BodyScene, ARagdollFallsWhenReleasedAndFreezesWhenMadeKinematic) {
   for (BodyId b : ragdoll.bodies) EXPECT_EQ(world.GetVelocity(b), glm::vec3(0.0f));
 }
 
+// Still colliders join the simulation only as bodies come near them: a fast one must find the
+// wall it flies at, however far from anything it started.
+TEST_F(BodyScene, AFastBodyMeetsAStillWallItFliesAt) {
+  const ColliderId wall = Add(Shape::Box({2, 4, 4}), {12, 2, 0});  // its face at x 11
+  for (float speed : {10.0f, 20.0f, 30.0f}) {
+    SCOPED_TRACE(speed);
+    const BodyId ball = AddBody(Shape::Sphere(0.15f), {0, 2, 0},
+                                {.useGravity = false, .velocity = {speed, 0, 0}});
+    Run(1.5f);
+    EXPECT_LT(Position(ball).x, 11.0f - 0.15f + 0.02f) << "stopped on the near side";
+    world.RemoveCollider(world.ColliderOf(ball));
+  }
+  EXPECT_TRUE(world.IsValid(wall));
+}
+
 // ---- Sleep ---------------------------------------------------------------------------------
 
 TEST_F(BodyScene, ARestingBodySleepsAndAHitWakesIt) {
