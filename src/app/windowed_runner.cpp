@@ -83,10 +83,11 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   }
   GlRenderer& gl = *renderer;
   if (screenshot) {
-    const int limit = gl.MaxImageSize();
-    if (options.windowWidth > limit || options.windowHeight > limit) {
-      err << fmt::format("stormreach: --screenshot: {}x{} is larger than this graphics driver draws ({} pixels a side)\n",
-                         options.windowWidth, options.windowHeight, limit);
+    // Refused before anything is drawn or read back: a picture the driver cannot hold would
+    // only cost memory on its way to failing.
+    const glm::ivec2 size{options.windowWidth, options.windowHeight};
+    if (const std::string problem = ScreenshotSizeProblem(size, gl.MaxImageSize()); !problem.empty()) {
+      err << "stormreach: --screenshot: " << problem << "\n";
       return 2;
     }
   }

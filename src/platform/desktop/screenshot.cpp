@@ -34,6 +34,12 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+std::string ScreenshotSizeProblem(glm::ivec2 size, int limit) {
+  if (size.x <= limit && size.y <= limit) return {};
+  return std::to_string(size.x) + "x" + std::to_string(size.y) + " is larger than this graphics driver draws (" +
+         std::to_string(limit) + " pixels a side)";
+}
+
 std::string WriteScreenshot(const std::filesystem::path& file, const PngImage& image) {
   if (file.filename().empty()) return "no file name in " + file.string();
   const std::vector<std::uint8_t> bytes = EncodePng(image);

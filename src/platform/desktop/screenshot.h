@@ -5,10 +5,16 @@
 
 #include "platform/desktop/png_image.h"
 
+#include <glm/glm.hpp>
+
 #include <filesystem>
 #include <string>
 
 namespace sr {
+
+// Why a picture of `size` pixels cannot be taken where the driver draws at most `limit` pixels a
+// side (GlRenderer::MaxImageSize); empty when it can.
+std::string ScreenshotSizeProblem(glm::ivec2 size, int limit);
 
 // Answers an empty string, or what went wrong.
 std::string WriteScreenshot(const std::filesystem::path& file, const PngImage& image);

@@ -51,6 +51,14 @@ struct RenderRig {
   ~RenderRig() { Screen::SetSize(1280, 720); }
 };
 
+// Screenshots are refused above this size; a failed query (0) would refuse them all.
+TEST(GlLimits, TheLargestPictureIsAtLeastWhatOpenGl33Promises) {
+  RenderRig rig({64, 64}, {});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  EXPECT_GE(rig.gl->MaxImageSize(), 1024);
+}
+
 class LookAroundRender : public ::testing::TestWithParam<glm::ivec2> {};
 
 TEST_P(LookAroundRender, ShowsSkyGroundAndHudText) {

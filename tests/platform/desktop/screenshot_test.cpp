@@ -35,6 +35,13 @@ std::vector<fs::path> Entries(const fs::path& folder) {
   return entries;
 }
 
+TEST(Screenshot, SizesAboveTheDriversLimitAreRefused) {
+  EXPECT_EQ(ScreenshotSizeProblem({1280, 720}, 16384), "");
+  EXPECT_EQ(ScreenshotSizeProblem({16384, 16384}, 16384), "");
+  EXPECT_EQ(ScreenshotSizeProblem({8193, 64}, 8192), "8193x64 is larger than this graphics driver draws (8192 pixels a side)");
+  EXPECT_THAT(ScreenshotSizeProblem({64, 16384}, 8192), HasSubstr("64x16384"));
+}
+
 TEST(Screenshot, AWrittenPictureReadsBackAndReplacesTheOldFile) {
   sr::testing::TempDir dir;
   std::ofstream(dir / "shot.png") << "an older picture";
