@@ -393,6 +393,14 @@ void PhysicsWorld::Impl::EndPairsOf(std::uint32_t index, bool removed) {
   auto involved = [index](const TriggerPair& p) {
     return p.trigger.index == index || p.other.index == index;
   };
+  if (removed) {
+    // An exit still waiting for the next step may name this collider too (both sides of a pair
+    // go when a scene unloads): its owner is gone.
+    for (TriggerPair& pending : pendingExits) {
+      if (pending.trigger.index == index) pending.triggerUser = nullptr;
+      if (pending.other.index == index) pending.otherUser = nullptr;
+    }
+  }
   for (const TriggerPair& pair : overlaps) {
     if (!involved(pair)) continue;
     TriggerPair exit = pair;

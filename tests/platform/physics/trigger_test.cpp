@@ -123,6 +123,16 @@ TEST_F(TriggerScene, RemovingTheOtherColliderReportsAnExitWithoutItsOwner) {
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit (gone)/ball"}));
 }
 
+TEST_F(TriggerScene, RemovingBothSidesBeforeTheNextStepLeavesNoOwnerInTheExit) {
+  const BodyId ball = DropBall({0, 0.5f, 0});
+  world.SetUseGravity(ball, false);
+  recorder.Step();
+  world.RemoveCollider(volume);
+  world.RemoveCollider(world.ColliderOf(ball));  // as when a scene with both unloads
+  recorder.Step();
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/ball", "exit (gone)/(gone)"}));
+}
+
 TEST_F(TriggerScene, TwoStillCollidersNeverPair) {
   AddBox(world, {0.5f, 0, 0}, {1, 1, 1}, false, layer::kDefault, &wallName);
   recorder.Step(5);
