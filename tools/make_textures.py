@@ -147,11 +147,92 @@ def metal(size=32):
     return rows
 
 
+def asphalt(size=64):
+    noise = Noise(53, 32)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            n = noise.fractal(x / size, y / size, octaves=3, cells=8)
+            grit = noise.at(x * 0.97, y * 1.03, 32) * 0.18
+            c = shade((74, 76, 80), 0.8 + 0.3 * n + grit)
+            row.append(c)
+        rows.append(row)
+    return rows
+
+
+def water(size=64):
+    noise = Noise(61, 32)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            # Long low swells across the image, broken up by finer ripples.
+            swell = 0.5 + 0.5 * math.sin(2 * math.pi * (y / size * 3 + noise.fractal(x / size, y / size, cells=2) * 0.8))
+            ripple = noise.fractal(x / size, y / size, octaves=3, cells=8)
+            c = tuple(a * (1 - swell) + b * swell for a, b in zip((30, 58, 72), (52, 88, 102)))
+            row.append(shade(c, 0.85 + 0.3 * ripple))
+        rows.append(row)
+    return rows
+
+
+def corrugated(size=64):
+    """Ribbed sheet metal, ribs running up the image: container sides and shed walls."""
+    noise = Noise(67, 16)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            rib = 0.5 + 0.5 * math.cos(2 * math.pi * x / 8)
+            dirt = noise.fractal(x / size, y / size, octaves=3, cells=2)
+            c = shade((200, 200, 200), 0.62 + 0.3 * rib + 0.2 * dirt)
+            row.append(c)
+        rows.append(row)
+    return rows
+
+
+def brick(size=64):
+    noise = Noise(71, 32)
+    rows = []
+    for y in range(size):
+        row = []
+        course = y // 8
+        for x in range(size):
+            n = noise.fractal(x / size, y / size, octaves=3, cells=4)
+            bx = (x + (8 if course % 2 else 0)) % 16
+            tone = noise.at(((x + (8 if course % 2 else 0)) // 16) % 4 + 0.5, course % 8 + 0.5, 4, 8)
+            c = shade((150, 72, 52), 0.78 + 0.35 * tone + 0.1 * n)
+            if y % 8 == 7 or bx == 15:
+                c = shade((168, 160, 146), 0.8 + 0.2 * n)  # mortar
+            row.append(c)
+        rows.append(row)
+    return rows
+
+
+def planks(size=64):
+    noise = Noise(79, 32)
+    rows = []
+    for y in range(size):
+        row = []
+        board = y // 16
+        for x in range(size):
+            grain = noise.at(x / size * 32, (y % 16) / 16 * 2 + board * 3, 32, 16)
+            c = shade((128, 96, 64), 0.75 + 0.35 * grain)
+            if y % 16 == 15 or (x + board * 24) % 64 == 0:
+                c = shade(c, 0.55)
+            row.append(c)
+        rows.append(row)
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "textures")
     os.makedirs(out, exist_ok=True)
-    for name, rows in (("Ground", ground()), ("Crate", crate()), ("Concrete", concrete()), ("Metal", metal())):
+    textures = (("Ground", ground()), ("Crate", crate()), ("Concrete", concrete()), ("Metal", metal()),
+                ("Asphalt", asphalt()), ("Water", water()), ("Corrugated", corrugated()), ("Brick", brick()),
+                ("Planks", planks()))
+    for name, rows in textures:
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
         print("wrote", os.path.join(out, name + ".png"))
 
