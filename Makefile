@@ -16,9 +16,10 @@ build/%/CMakeCache.txt: | deps
 build/release/stormreach: build/release/CMakeCache.txt FORCE
 	$(call BUILD,release) --target stormreach
 
-# With a display the game opens in a window; without one it runs headless and reports.
+# With a display the game opens at the main menu; without one the campaign bot plays every
+# campaign level headless and prints what happened, level by level.
 play: build/release/stormreach
-	build/release/stormreach $(if $(or $(DISPLAY),$(WAYLAND_DISPLAY)),,--headless --frames 600)
+	build/release/stormreach $(if $(or $(DISPLAY),$(WAYLAND_DISPLAY)),,--bot)
 
 test: build/debug/CMakeCache.txt
 	$(call BUILD,debug)

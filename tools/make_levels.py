@@ -25,9 +25,8 @@ import kit  # noqa: E402
 
 LAYOUTS = ["level1", "level2", "target_range", "survival"]
 
-# Physics layers the revive blast reaches: live enemies ("Enemy", 25) and their hurt boxes,
-# which sit on the default layer of the enemy's object tree.
-BLAST_LAYERS = [0, 25]
+# Physics layers the revive blast reaches: live enemies.
+BLAST_LAYERS = ["Enemy"]
 
 
 def group_node(scene, g):
@@ -44,7 +43,7 @@ def group_node(scene, g):
     if g.goal:
         target_refs.append(f"Groups/{g.area}/Goal")
     if not BARE:
-        fields = {"type": "LevelGroup", "levelType": g.kind, "levelIndex": g.index, "Level": g.level}
+        fields = {"type": "LevelGroup", "levelsType": g.kind, "levelIndex": g.index, "Level": {"levelname": g.level}}
         if g.kind == "Levels":
             fields["playerSpawnPoint"] = f"Groups/{g.area}/PlayerSpawn"
         fields["targets"] = target_refs
@@ -59,6 +58,12 @@ def group_node(scene, g):
             {"type": "Light", "lightType": "Directional", "color": list(color) + [1], "intensity": intensity}]))
     if g.kind == "Levels":
         node.add(spawn)
+    else:
+        # Players of the other kinds start at one of these, never the last one listed.
+        points = node.add(kit.Node("SpawnPoints"))
+        for x, y, z, yaw in scene.spawn_points:
+            points.add(kit.Node("SpawnPoint#", pos=[x - g.origin[0], y, z - g.origin[1]], rot=[0, yaw, 0],
+                                components=[{"type": "PlayerSpawnPoint"}]))
     node.add(targets)
     if g.goal:
         x, y, z, sx, sy, sz = g.goal
@@ -89,7 +94,8 @@ def goal_marker(x, y, z):
 def scene_yaml(scene):
     roots = []
     if not BARE:
-        roots.append(kit.Node(template="LevelRig", comment="HUD, clear, game-over and loading screens, death handler, level initialiser"))
+        roots.append(kit.Node(template="LevelRig", comment="HUD, loading screen, death handler, level initialiser"))
+        roots.append(kit.Node(template="GameManager", comment="Lets the scene open on its own; from the menus this copy removes itself"))
     first = next((g for g in scene.groups if g.area == START), scene.groups[0])
     if first.kind == "Levels":
         ox, oz = first.origin
@@ -98,11 +104,6 @@ def scene_yaml(scene):
         x, y, z, yaw = scene.spawn_points[0]
         start = (x, y, z)
     roots.append(kit.Node(template="Player", pos=[start[0], start[1] + 0.02, start[2]], rot=[0, yaw, 0]))
-    if scene.spawn_points:
-        points = kit.Node("SpawnPoints", comment="Where players of the non-campaign groups start: never the last one")
-        for x, y, z, yaw in scene.spawn_points:
-            points.add(kit.Node("SpawnPoint#", pos=[x, y, z], rot=[0, yaw, 0], components=[{"type": "PlayerSpawnPoint"}]))
-        roots.append(points)
     groups = kit.Node("Groups")
     for i, g in enumerate(scene.groups):
         g.index = i

@@ -89,6 +89,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
   cli.add_flag("--touch", options.touch, "Touch mode: on-screen controls, the mouse acts as a finger");
   cli.add_option("--game-data", options.gameDataDir, "Designer data folder (default: the source tree's data/)");
+  cli.add_flag("--bot", options.bot, "Let the campaign bot play from the main menu (headless unless --window)");
+  cli.add_option("--levels", options.botLevels, "With --bot: the levels to play, in order (default: the campaign)")
+      ->delimiter(',');
+  cli.add_flag("--window", options.window, "With --bot: play in a window");
 
   CLI::App* check = cli.add_subcommand("check-data", "Validate every file of the designer data folder");
   CLI::App* save = cli.add_subcommand("save", "Read or write save files");
@@ -115,6 +119,23 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (*build) return RunSaveBuild(buildFile, std::cin, err);
 
   if (!screenshot.empty()) options.screenshot = screenshot;
+  if ((!options.botLevels.empty() || options.window) && !options.bot) {
+    err << "stormreach: --levels and --window go with --bot\n";
+    return kUsageError;
+  }
+  if (options.bot) {
+    if (options.window && options.headless) {
+      err << "stormreach: --window and --headless exclude each other\n";
+      return kUsageError;
+    }
+    if (options.window && !HasDisplay()) {
+      err << "stormreach: --window needs a display\n";
+      return kUsageError;
+    }
+    // The bot plays headless unless asked for a window; pictures of level starts need the renderer.
+    if (options.window || options.screenshot) return RunWindowed(options, out, err);
+    return RunHeadless(options, out, err);
+  }
   // A screenshot needs the renderer; without a display it uses SDL's offscreen driver.
   if (options.screenshot || (!options.headless && HasDisplay())) return RunWindowed(options, out, err);
   if (!options.headless) log::Info("No display: running headless");

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sr::app {
 
@@ -21,6 +22,9 @@ struct RunOptions {
   int windowHeight = 720;
   bool fullscreen = false;
   bool touch = false;                      ///< Touch mode: the mouse stands in for a finger.
+  bool bot = false;                        ///< The campaign bot plays (headless unless `window`).
+  std::vector<std::string> botLevels;      ///< Levels the bot plays, in order; empty: the campaign.
+  bool window = false;                     ///< With `bot`: play in a window, visibly.
 };
 
 // The designer data folder: $STORMREACH_GAME_DATA, else the data/ of the source tree.

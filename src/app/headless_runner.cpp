@@ -1,5 +1,6 @@
 #include "app/headless_runner.h"
 
+#include "app/campaign_bot.h"
 #include "app/game_start.h"
 #include "app/game_systems.h"
 #include "app/play_report.h"
@@ -8,9 +9,12 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
 
 #include <fmt/format.h>
 
+#include <limits>
+#include <memory>
 #include <ostream>
 
 namespace sr::app {
@@ -24,9 +28,19 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   LogFileScope logFile;
   if (!StartFirstScene(engine, options, err)) return 1;
 
-  const int frames = options.frames.value_or(600);
+  input::ScriptedInputSource botInput;
+  std::unique_ptr<CampaignBot> bot;
+  if (options.bot) {
+    systems.input.AddSource(botInput);
+    bot = std::make_unique<CampaignBot>(engine, botInput, BotOptions{options.botLevels});
+  }
+  // The bot ends its run itself (each level has a time limit); otherwise 600 frames.
+  const int frames = options.frames.value_or(bot ? std::numeric_limits<int>::max() : 600);
   int ran = 0;
-  for (; ran < frames && !engine.application().quitRequested(); ++ran) engine.Frame(1.0f / 60.0f);
+  for (; ran < frames && !engine.application().quitRequested() && !(bot && bot->Done()); ++ran) {
+    if (bot) bot->BeforeFrame();
+    engine.Frame(1.0f / 60.0f);
+  }
   EndGame(engine);
 
   int objects = 0;
@@ -41,6 +55,10 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                      engine.time().time, engine.scenes().activeSceneName(), options.seed);
   out << report.Line() << "\n";
   out << fmt::format("{} objects at the end; {} warnings, {} errors in the log\n", objects, warnings, errors);
+  if (bot) {
+    bot->PrintTable(out);
+    return bot->AllCleared() ? 0 : 1;
+  }
   return errors == 0 ? 0 : 1;
 }
 

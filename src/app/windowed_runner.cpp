@@ -1,5 +1,6 @@
 #include "app/windowed_runner.h"
 
+#include "app/campaign_bot.h"
 #include "app/frame_times.h"
 #include "app/game_start.h"
 #include "app/game_systems.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input_system.h"
+#include "platform/input/scripted_input_source.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui_system.h"
 
@@ -24,6 +26,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -115,7 +119,16 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   LogFileScope logFile;
   if (!StartFirstScene(engine, options, err)) return 1;
 
-  const int frames = options.frames.value_or(screenshot ? 1 : 0);  // 0: until quit
+  // The bot's input joins the device's: a player at the window can still look around.
+  input::ScriptedInputSource botInput;
+  std::unique_ptr<CampaignBot> bot;
+  if (options.bot) {
+    systems.input.AddSource(botInput);
+    bot = std::make_unique<CampaignBot>(engine, botInput, BotOptions{options.botLevels});
+  }
+
+  // 0: until quit, or until the bot is done; a screenshot alone is of frame 1.
+  const int frames = options.frames.value_or(screenshot && !bot ? 1 : 0);
   int vsync = -1;
   bool vsyncApplied = false;
   FrameTimes frameTimes;
@@ -124,7 +137,7 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   Clock::time_point deadline = last;
   int ran = 0;
   int status = 0;
-  while (!application.quitRequested() && (frames == 0 || ran < frames)) {
+  while (!application.quitRequested() && (frames == 0 || ran < frames) && !(bot && bot->Done())) {
     if (application.vSyncCount() != vsync) {
       vsync = application.vSyncCount();
       vsyncApplied = window->SetVSync(vsync);
@@ -138,18 +151,33 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
     window->ApplyCursor(systems.input, application.focused(), source);
     const Clock::time_point now = Clock::now();
-    const float realSeconds = screenshot ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+    // The bot's runs step fixed frames, so that a run in a window repeats a headless one.
+    const bool fixedFrames = screenshot || bot;
+    const float realSeconds = fixedFrames ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
     last = now;
+    std::optional<std::string> levelStart;
+    if (bot) {
+      levelStart = bot->LevelStartShown();
+      bot->BeforeFrame();
+    }
     engine.Frame(realSeconds);
     ++ran;
-    if (screenshot && ran == frames) {
-      if (const std::string problem = WriteScreenshot(*options.screenshot, gl.ReadPixels(window->drawableSize()));
+    // A screenshot of frame N; with the bot, one of each level start (shot.png → shot-Harbor.png).
+    std::optional<std::filesystem::path> pictureFile;
+    if (screenshot && !bot && ran == frames) pictureFile = *options.screenshot;
+    if (screenshot && bot && levelStart) {
+      pictureFile = *options.screenshot;
+      pictureFile->replace_filename(options.screenshot->stem().string() + "-" + *levelStart +
+                                    options.screenshot->extension().string());
+    }
+    if (pictureFile) {
+      if (const std::string problem = WriteScreenshot(*pictureFile, gl.ReadPixels(window->drawableSize()));
           !problem.empty()) {
         err << "stormreach: --screenshot: " << problem << "\n";
         status = 1;
       } else {
         const glm::ivec2 size = window->drawableSize();
-        out << fmt::format("Wrote frame {} ({}x{}) to {}\n", ran, size.x, size.y, options.screenshot->string());
+        out << fmt::format("Wrote frame {} ({}x{}) to {}\n", ran, size.x, size.y, pictureFile->string());
       }
     }
     window->Swap();
@@ -172,6 +200,10 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
                      ran, engine.scenes().activeSceneName(), frameTimes.Percentile(0.5), frameTimes.Percentile(0.99),
                      frameTimes.size(), firstFrame, PeakMemoryMegabytes());
   out << report.Line() << "\n";
+  if (bot) {
+    bot->PrintTable(out);
+    if (!bot->AllCleared()) status = 1;
+  }
   return status;
 }
 

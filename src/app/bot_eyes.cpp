@@ -1,0 +1,131 @@
+#include "app/bot_eyes.h"
+
+#include "core/game_manager.h"
+#include "level/level_group.h"
+#include "level/level_manager.h"
+#include "level/level_selection.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/fps/player_event_hub.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/text.h"
+
+#include <cctype>
+
+namespace sr::app {
+namespace {
+
+// Letters and digits only, in lower case: "Next Level" and "NEXT  LEVEL" read alike.
+std::string Squash(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+bool Labelled(const ui::Button& button, std::string_view label) {
+  const std::string wanted = Squash(label);
+  for (const ui::Text* text : button.gameObject().GetComponentsInChildren<ui::Text>()) {
+    if (Squash(text->text) == wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::string& BotEyes::scene() const { return engine_.scenes().activeSceneName(); }
+
+float BotEyes::gameTime() const { return static_cast<float>(engine_.time().time); }
+
+std::optional<glm::vec2> BotEyes::Control(std::string_view label) const {
+  for (ui::Button* button : engine_.FindObjectsOfType<ui::Button>()) {
+    if (!button->isActiveAndEnabled() || !button->IsInteractable() || !Labelled(*button, label)) continue;
+    const ui::Rect rect = ui::ScreenRectOf(button->gameObject());
+    if (rect.width() <= 0 || rect.height() <= 0) continue;
+    return rect.center();
+  }
+  return std::nullopt;
+}
+
+bool BotEyes::Shows(std::string_view label) const {
+  for (ui::Button* button : engine_.FindObjectsOfType<ui::Button>()) {
+    if (button->isActiveAndEnabled() && Labelled(*button, label)) return true;
+  }
+  return false;
+}
+
+std::optional<BotEyes::GridButton> BotEyes::LevelButton(std::string_view level) const {
+  for (LevelButtonScript* script : engine_.FindObjectsOfType<LevelButtonScript>()) {
+    if (!script->level || script->level->levelname != level) continue;
+    const ui::Rect rect = ui::ScreenRectOf(script->gameObject());
+    if (rect.width() <= 0 || rect.height() <= 0) continue;
+    const ui::Button* button = script->gameObject().GetComponent<ui::Button>();
+    return GridButton{rect.center(), button == nullptr || button->IsInteractable()};
+  }
+  return std::nullopt;
+}
+
+std::string BotEyes::ListTab(const std::string& level) const {
+  const GameManager* gm = GameManager::Instance();
+  const std::shared_ptr<sr::Level> found = gm ? gm->GetLevel(level) : nullptr;
+  if (!found) return {};
+  switch (found->type) {
+    case LevelsType::Levels: return "Campaign";
+    case LevelsType::TargetLevels: return "Target Range";
+    case LevelsType::SurvivalLevels: return "Survival";
+  }
+  return {};
+}
+
+fps::PlayerEventHub* BotEyes::Player() const {
+  fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
+  if (!hub || !hub->isActiveAndEnabled() || hub->Dead.Active()) return nullptr;
+  return hub;
+}
+
+PilotView BotEyes::View() const {
+  PilotView view;
+  view.time = gameTime();
+  if (fps::PlayerEventHub* hub = Player()) {
+    view.foot = hub->Position.Get();
+    view.pitchYaw = hub->Rotation.Get();
+  }
+  return view;
+}
+
+LevelManager* BotEyes::Level() const { return LevelManager::Instance(); }
+
+bool BotEyes::ClearScreen() const {
+  const LevelManager* level = Level();
+  const GameObject* screen = level ? level->LevelClearUi() : nullptr;
+  return screen && screen->activeInHierarchy();
+}
+
+bool BotEyes::GameOverScreen() const { return Level() && Shows("Restart") && !ClearScreen(); }
+
+std::vector<glm::vec3> BotEyes::Objectives() const {
+  std::vector<glm::vec3> points;
+  const LevelManager* level = Level();
+  const LevelGroup* group = level ? level->currentLevelGroup() : nullptr;
+  if (!group) return points;
+  for (const Ref<Transform>& target : group->targets) {
+    if (target) points.push_back(target->position());
+  }
+  return points;
+}
+
+std::string BotEyes::ChosenLevel() const {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->currentLevel ? gm->currentLevel->levelname : std::string();
+}
+
+std::string BotEyes::NextLevel() const {
+  const GameManager* gm = GameManager::Instance();
+  if (!gm) return {};
+  const std::shared_ptr<sr::Level> next = gm->GetNextLevel();
+  return next ? next->levelname : std::string();
+}
+
+}  // namespace sr::app

@@ -1,0 +1,70 @@
+#pragma once
+// What the campaign bot reads off the game, as a player reads the screen: which scene is up,
+// which controls are showing (found by their labels), where they are on the screen, where the
+// player stands and looks, the objectives the level shows and the tallies of a clear screen.
+// Reading only: nothing here changes the game.
+
+#include "app/bot_pilot.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sr {
+class Engine;
+class GameObject;
+class LevelManager;
+namespace fps {
+class PlayerEventHub;
+}
+}  // namespace sr
+
+namespace sr::app {
+
+class BotEyes {
+ public:
+  explicit BotEyes(Engine& engine) : engine_(engine) {}
+
+  const std::string& scene() const;
+  float gameTime() const;
+
+  // The centre of an active, interactable button whose label reads `label` (case and spacing
+  // ignored), on screen; none when no such control shows.
+  std::optional<glm::vec2> Control(std::string_view label) const;
+  // True when an active button labelled `label` shows, interactable or not.
+  bool Shows(std::string_view label) const;
+  // The level-select grid's button of the level named `level`: its centre and whether it takes
+  // a tap (a locked level's does not); none when the grid does not show it.
+  struct GridButton {
+    glm::vec2 centre{0.0f};
+    bool interactable = false;
+  };
+  std::optional<GridButton> LevelButton(std::string_view level) const;
+  // The label of the main menu's tab that shows the list holding `level`; empty when the game
+  // has no such level.
+  std::string ListTab(const std::string& level) const;
+
+  // The player of the running level, when there is one and it is alive and free to move.
+  fps::PlayerEventHub* Player() const;
+  PilotView View() const;
+  // The running level's manager, or null outside a level.
+  LevelManager* Level() const;
+  // True once the running level's clear screen shows.
+  bool ClearScreen() const;
+  // True while a game-over screen shows.
+  bool GameOverScreen() const;
+  // The objectives the level shows the player, in order: where its targets are.
+  std::vector<glm::vec3> Objectives() const;
+  // The level the game has chosen (the one the next level scene plays).
+  std::string ChosenLevel() const;
+  // The level after the chosen one in its list, or empty.
+  std::string NextLevel() const;
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace sr::app

@@ -1,0 +1,241 @@
+#include "app/bot_tasks.h"
+
+#include "level/level_manager.h"
+#include "platform/engine/log.h"
+
+#include <cmath>
+
+namespace sr::app {
+namespace {
+
+// Frames a screen shows before the bot acts on it, as a player takes in a screen first.
+constexpr int kLookFrames = 20;
+// Frames between two taps: a tap's screen change has taken effect by then.
+constexpr int kTapSpacing = 45;
+
+}  // namespace
+
+void BotRun::Finish(BotLevelResult row) {
+  row.level = wanted();
+  row.deaths = deaths;
+  results.push_back(std::move(row));
+  log::Info("Bot: {} {}", results.back().level, results.back().result);
+  ++index;
+  deaths = 0;
+  level = nullptr;
+  playingSince = -1;
+  levelBegan = frame;
+}
+
+void BotRun::Abort(const std::string& result) {
+  BotLevelResult row;
+  row.result = result;
+  Finish(row);
+  while (index < levels.size()) {
+    BotLevelResult rest;
+    rest.result = "not played";
+    Finish(rest);
+  }
+  aborted = true;
+}
+
+bool BotContext::TapOnce(glm::vec2 screen) {
+  if (run.frame - run.lastTap < kTapSpacing) return false;
+  run.lastTap = run.frame;
+  hands.Tap(screen);
+  return true;
+}
+
+namespace {
+
+// The main menu: find the wanted level in the level-select grid and tap it.
+class PickLevel final : public BotTask {
+ public:
+  const char* name() const override { return "pick level"; }
+  bool Applies(BotContext& c) override {
+    if (c.eyes.scene() != "MainMenu") {
+      shownSince_ = -1;
+      return false;
+    }
+    if (shownSince_ < 0) shownSince_ = c.run.frame;
+    return true;
+  }
+  void Act(BotContext& c) override {
+    c.hands.Release();
+    if (c.run.frame - shownSince_ < kLookFrames) return;
+    const auto button = c.eyes.LevelButton(c.run.wanted());
+    if (!button) {
+      // Another list's grid is showing: open the tab of the wanted level's list.
+      const std::string tab = c.eyes.ListTab(c.run.wanted());
+      if (tab.empty()) {
+        BotLevelResult row;
+        row.result = "unknown";
+        c.run.Finish(row);
+      } else if (const auto control = c.eyes.Control(tab)) {
+        c.TapOnce(*control);
+      }
+      return;
+    }
+    if (!button->interactable) {
+      BotLevelResult row;
+      row.result = "locked";
+      c.run.Finish(row);
+      return;
+    }
+    c.TapOnce(button->centre);
+  }
+
+ private:
+  int shownSince_ = -1;
+};
+
+// The weapon shop: for now it is passed with its play control.
+class PassShop final : public BotTask {
+ public:
+  const char* name() const override { return "pass the shop"; }
+  bool Applies(BotContext& c) override {
+    if (c.eyes.scene() != "WeaponSelect") {
+      shownSince_ = -1;
+      return false;
+    }
+    if (shownSince_ < 0) shownSince_ = c.run.frame;
+    return true;
+  }
+  void Act(BotContext& c) override {
+    c.hands.Release();
+    if (c.run.frame - shownSince_ < kLookFrames) return;
+    if (const auto play = c.eyes.Control("Play")) c.TapOnce(*play);
+  }
+
+ private:
+  int shownSince_ = -1;
+};
+
+// The game-over screen: count the death, then try the level again.
+class RestartAfterDeath final : public BotTask {
+ public:
+  const char* name() const override { return "restart after a death"; }
+  bool Applies(BotContext& c) override {
+    const bool up = c.eyes.GameOverScreen();
+    if (!up) shownSince_ = -1;
+    return up;
+  }
+  void Act(BotContext& c) override {
+    c.hands.Release();
+    if (shownSince_ < 0) {
+      shownSince_ = c.run.frame;
+      ++c.run.deaths;
+    }
+    if (c.run.frame - shownSince_ < kLookFrames) return;
+    if (const auto restart = c.eyes.Control("Restart")) {
+      if (c.TapOnce(*restart)) c.run.playingSince = -1;
+    }
+  }
+
+ private:
+  int shownSince_ = -1;
+};
+
+// The clear screen: note the results it shows, then go on to the next level.
+class LeaveClearScreen final : public BotTask {
+ public:
+  const char* name() const override { return "leave the clear screen"; }
+  bool Applies(BotContext& c) override {
+    const bool up = c.eyes.ClearScreen();
+    if (!up) shownSince_ = -1;
+    return up;
+  }
+  void Act(BotContext& c) override {
+    c.hands.Release();
+    if (shownSince_ < 0) shownSince_ = c.run.frame;
+    if (c.run.frame - shownSince_ < kLookFrames) return;
+    if (c.run.level == c.eyes.Level() && c.run.playingSince >= 0) {
+      const LevelManager& level = *c.eyes.Level();
+      BotLevelResult row;
+      row.result = "cleared";
+      row.time = level.time;
+      row.kills = level.enemyKilled;
+      row.headshots = level.headshots;
+      row.money = level.score;
+      c.run.Finish(row);
+    }
+    if (c.run.Done()) return;
+    // Straight on when the next level in the list is the one wanted, else through the menu.
+    const char* control = c.eyes.NextLevel() == c.run.wanted() ? "Next Level" : "Main Menu";
+    if (const auto tap = c.eyes.Control(control)) c.TapOnce(*tap);
+  }
+
+ private:
+  int shownSince_ = -1;
+};
+
+// A running level: walk to each objective in turn, the last being the goal.
+class ReachObjectives final : public BotTask {
+ public:
+  const char* name() const override { return "reach the objectives"; }
+  bool Applies(BotContext& c) override {
+    LevelManager* level = c.eyes.Level();
+    if (!level || !c.eyes.Player() || c.eyes.ClearScreen()) return false;
+    if (level != c.run.level || c.run.playingSince < 0) {
+      // A fresh level scene (or the same one restarted): start from the first objective.
+      if (c.eyes.ChosenLevel() != c.run.wanted()) return false;
+      c.run.level = level;
+      c.run.playingSince = c.run.frame;
+      next_ = 0;
+      objectives_ = c.eyes.Objectives();
+      headed_ = false;
+    }
+    return true;
+  }
+  void Act(BotContext& c) override {
+    if (c.run.frame - c.run.playingSince < kLookFrames) return;
+    if (next_ >= objectives_.size()) {
+      // Every objective reached and no clear yet: stand still (the run's time limit ends it).
+      c.hands.Release();
+      return;
+    }
+    const bool last = next_ + 1 == objectives_.size();
+    if (!headed_) {
+      // The goal must be walked into; a waypoint only needs to be come near.
+      pilot_.Head(objectives_[next_], last ? 0.3f : 1.2f);
+      headed_ = true;
+    }
+    switch (pilot_.Step(c.eyes.View(), c.hands)) {
+      case BotPilot::Status::Walking:
+        break;
+      case BotPilot::Status::Arrived:
+        ++next_;
+        headed_ = false;
+        break;
+      case BotPilot::Status::NoPath:
+        log::Warning("Bot: no path to objective {} of {}", next_ + 1, c.run.wanted());
+        if (last) {
+          c.run.Abort("no path");
+        } else {
+          ++next_;
+          headed_ = false;
+        }
+        break;
+    }
+  }
+
+ private:
+  BotPilot pilot_;
+  std::vector<glm::vec3> objectives_;
+  std::size_t next_ = 0;
+  bool headed_ = false;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<BotTask>> StandardTasks() {
+  std::vector<std::unique_ptr<BotTask>> tasks;
+  tasks.push_back(std::make_unique<RestartAfterDeath>());
+  tasks.push_back(std::make_unique<LeaveClearScreen>());
+  tasks.push_back(std::make_unique<PickLevel>());
+  tasks.push_back(std::make_unique<PassShop>());
+  tasks.push_back(std::make_unique<ReachObjectives>());
+  return tasks;
+}
+
+}  // namespace sr::app

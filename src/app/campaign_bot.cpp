@@ -1,0 +1,96 @@
+#include "app/campaign_bot.h"
+
+#include "core/game_manager.h"
+#include "core/level_data_asset.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+namespace sr::app {
+namespace {
+
+// The main menu's own start, the clear screen's fade and a slow load all pass in far less.
+constexpr int kMenuFramesAllowed = 60 * 60;
+
+std::string Clock(float seconds) {
+  const int ms = static_cast<int>(std::lround(seconds * 1000.0f));
+  return fmt::format("{:02}:{:02}.{:03}", ms / 60000, ms / 1000 % 60, ms % 1000);
+}
+
+}  // namespace
+
+CampaignBot::CampaignBot(Engine& engine, input::ScriptedInputSource& script, BotOptions options)
+    : engine_(engine), hands_(script), eyes_(engine), tasks_(StandardTasks()) {
+  run_.levels = options.levels.empty() ? CampaignLevels(engine) : std::move(options.levels);
+  run_.levelFrames = static_cast<int>(options.levelSeconds * 60.0f);
+}
+
+CampaignBot::~CampaignBot() = default;
+
+std::vector<std::string> CampaignBot::CampaignLevels(Engine& engine) {
+  std::vector<std::string> names;
+  if (const GameManager* gm = GameManager::Instance(); gm && gm->levelDataAsset) {
+    for (const auto& level : gm->levelDataAsset->levels) names.push_back(level->levelname);
+    return names;
+  }
+  const auto asset = engine.resources().Load<LevelDataAsset>("LevelData");
+  if (asset) {
+    for (const auto& level : asset->levels) names.push_back(level->levelname);
+  }
+  return names;
+}
+
+void CampaignBot::BeforeFrame() {
+  if (run_.Done()) return;
+  if (run_.frame - run_.levelBegan > run_.levelFrames) {
+    run_.Abort(run_.playingSince >= 0 ? "timeout" : fmt::format("stuck in {}", eyes_.scene()));
+    hands_.Release();
+    return;
+  }
+  BotContext context{eyes_, hands_, run_};
+  const BotTask* acting = nullptr;
+  for (const auto& task : tasks_) {
+    if (task->Applies(context)) {
+      task->Act(context);
+      acting = task.get();
+      break;
+    }
+  }
+  if (!acting) hands_.Release();  // loading, fading: wait with hands off
+  if (acting != lastTask_) {
+    log::Info("Bot: {}", acting ? acting->name() : "waiting");
+    lastTask_ = acting;
+  }
+  ++run_.frame;
+}
+
+bool CampaignBot::AllCleared() const {
+  if (!run_.Done() || run_.results.size() != run_.levels.size()) return false;
+  for (const BotLevelResult& row : run_.results) {
+    if (!row.cleared()) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> CampaignBot::LevelStartShown() const {
+  if (run_.Done() || run_.playingSince < 0 || run_.frame - run_.playingSince != 30) return std::nullopt;
+  return run_.wanted();
+}
+
+void CampaignBot::PrintTable(std::ostream& out) const {
+  out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7}\n", "level", "result", "time", "kills",
+                     "headshots", "money", "deaths");
+  for (const BotLevelResult& row : run_.results) {
+    out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7}\n", row.level, row.result,
+                       row.cleared() ? Clock(row.time) : "-", row.kills, row.headshots, row.money, row.deaths);
+  }
+  int cleared = 0;
+  for (const BotLevelResult& row : run_.results) cleared += row.cleared();
+  out << fmt::format("{} of {} levels cleared\n", cleared, run_.levels.size());
+}
+
+}  // namespace sr::app
