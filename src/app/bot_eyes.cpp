@@ -116,6 +116,14 @@ std::vector<glm::vec3> BotEyes::Objectives() const {
   return points;
 }
 
+std::optional<BotRecord> BotEyes::Record(const std::string& level) const {
+  const GameManager* gm = GameManager::Instance();
+  const std::shared_ptr<sr::Level> found = gm ? gm->GetLevel(level) : nullptr;
+  if (!found || found->status != Status::Cleared || !found->levelReward) return std::nullopt;
+  const LevelReward& reward = *found->levelReward;
+  return BotRecord{reward.time, reward.killCount, reward.headshots, reward.score};
+}
+
 std::string BotEyes::ChosenLevel() const {
   const GameManager* gm = GameManager::Instance();
   return gm && gm->currentLevel ? gm->currentLevel->levelname : std::string();

@@ -24,6 +24,13 @@ class PlayerEventHub;
 
 namespace sr::app {
 
+struct BotRecord {
+  float time = 0.0f;  ///< Seconds the clear took.
+  int kills = 0;
+  int headshots = 0;
+  int money = 0;
+};
+
 class BotEyes {
  public:
   explicit BotEyes(Engine& engine) : engine_(engine) {}
@@ -58,6 +65,8 @@ class BotEyes {
   bool GameOverScreen() const;
   // The objectives the level shows the player, in order: where its targets are.
   std::vector<glm::vec3> Objectives() const;
+  // The results the clear screen shows and the game keeps for `level`, once it has been cleared.
+  std::optional<BotRecord> Record(const std::string& level) const;
   // The level the game has chosen (the one the next level scene plays).
   std::string ChosenLevel() const;
   // The level after the chosen one in its list, or empty.

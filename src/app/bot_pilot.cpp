@@ -43,6 +43,7 @@ bool BotPilot::Plan(glm::vec3 from) {
     return false;
   }
   corners_ = path.corners;
+  partial_ = path.status == NavPathStatus::Partial;
   next_ = corners_.size() > 1 ? 1 : 0;
   return true;
 }
@@ -76,6 +77,12 @@ BotPilot::Status BotPilot::Step(const PilotView& view, BotHands& hands) {
   // Corners passed (or all but the last) move the aim on.
   while (next_ + 1 < corners_.size() && Flat(view.foot, corners_[next_]) < kCornerRadius) ++next_;
   const glm::vec3 aim = corners_.empty() ? destination_ : corners_[next_];
+  if (!corners_.empty() && next_ + 1 == corners_.size() && Flat(view.foot, aim) < kCornerRadius) {
+    // At the end of the path: short of a destination the mesh does not reach, or as near as
+    // the mesh comes to one beside it.
+    Stop(hands);
+    return partial_ && Flat(aim, destination_) > arriveRadius_ ? Status::NoPath : Status::Arrived;
+  }
   if (next_ > 0 && next_ < corners_.size()) {
     // Off the segment toward the aim by more than the stray distance: plan again from here.
     const glm::vec2 a(corners_[next_ - 1].x, corners_[next_ - 1].z);

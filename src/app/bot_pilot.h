@@ -24,7 +24,7 @@ class BotPilot {
   enum class Status {
     Walking,  ///< On the way.
     Arrived,  ///< Within the arrival radius of the destination (horizontally).
-    NoPath,   ///< The mesh has no way there from here.
+    NoPath,   ///< The mesh has no way there from here (or only part of the way).
   };
 
   // Degrees the view turns per pixel of mouse movement, as the player's look is set up; the
@@ -57,6 +57,7 @@ class BotPilot {
   float arriveRadius_ = 1.0f;
   bool planned_ = false;
   std::vector<glm::vec3> corners_;
+  bool partial_ = false;  ///< The path ends short of the destination.
   std::size_t next_ = 0;
   float plannedAt_ = 0.0f;
   glm::vec3 progressFrom_{0.0f};

@@ -150,13 +150,17 @@ class LeaveClearScreen final : public BotTask {
     if (shownSince_ < 0) shownSince_ = c.run.frame;
     if (c.run.frame - shownSince_ < kLookFrames) return;
     if (c.run.level == c.eyes.Level() && c.run.playingSince >= 0) {
-      const LevelManager& level = *c.eyes.Level();
+      // What the screen shows is what the game recorded for the level.
       BotLevelResult row;
-      row.result = "cleared";
-      row.time = level.time;
-      row.kills = level.enemyKilled;
-      row.headshots = level.headshots;
-      row.money = level.score;
+      if (const auto record = c.eyes.Record(c.run.wanted())) {
+        row.result = "cleared";
+        row.time = record->time;
+        row.kills = record->kills;
+        row.headshots = record->headshots;
+        row.money = record->money;
+      } else {
+        row.result = "not recorded";
+      }
       c.run.Finish(row);
     }
     if (c.run.Done()) return;
@@ -182,13 +186,15 @@ class ReachObjectives final : public BotTask {
       c.run.level = level;
       c.run.playingSince = c.run.frame;
       next_ = 0;
-      objectives_ = c.eyes.Objectives();
+      objectives_.clear();
       headed_ = false;
     }
     return true;
   }
   void Act(BotContext& c) override {
     if (c.run.frame - c.run.playingSince < kLookFrames) return;
+    // The objectives as the level shows them once it has started.
+    if (c.run.frame - c.run.playingSince == kLookFrames) objectives_ = c.eyes.Objectives();
     if (next_ >= objectives_.size()) {
       // Every objective reached and no clear yet: stand still (the run's time limit ends it).
       c.hands.Release();

@@ -21,7 +21,8 @@ namespace sr::app {
 struct BotLevelResult {
   std::string level;
   // "cleared", "locked", "unknown" (no such level), "timeout", "no path", "stuck in SCENE",
-  // "not played" (after a level that stopped the run).
+  // "not recorded" (cleared, but the game kept no record), "not played" (after a level that
+  // stopped the run).
   std::string result;
   float time = 0.0f;   ///< The level's own clock at the clear, seconds.
   int kills = 0;

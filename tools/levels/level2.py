@@ -54,9 +54,9 @@ def rooftops(scene):
     roof(a, "BuildingB", -12, -8, 4, 8, openings=(("s", 12, 3), ("e", 11, 3)))
     roof(a, "BuildingC", 10, -6, 24, 12, openings=(("w", 9, 3), ("n", 6, 3)), color=(0.5, 0.55, 0.6))
     roof(a, "BuildingD", 8, 18, 26, 34, openings=(("s", 8, 3),), color=(0.7, 0.62, 0.52))
-    bridge(a, 0, -14.2, 0, -7.8)
-    bridge(a, 4.2, 3, 9.8, 3)
-    bridge(a, 16, 12.2, 16, 17.8)
+    bridge(a, 0, -14.3, 0, -7.7)
+    bridge(a, 3.7, 3, 10.3, 3)
+    bridge(a, 16, 11.7, 16, 18.3)
     # Roof clutter: air conditioners, vents, a stair hut, a water tank on legs, antennas.
     for x, z, s in ((-6, -28, (2, 1.2, 1.5)), (-5.5, -20, (2, 1.2, 1.5)), (3, -26, (1.4, 1, 1.4)), (-8, 4, (2.4, 1.4, 1.8)),
                     (1, -4, (1.6, 1.1, 1.6)), (20, 8, (2, 1.3, 2)), (13, 0, (1.4, 1, 1.4)), (22, 30, (2.2, 1.3, 1.6))):
@@ -246,16 +246,16 @@ def bunker(scene):
     wall_line(b, "North", -12, 8, 12, 8, 4.5, 1.2, "Concrete", grey)
     wall_line(b, "West", -12, -8, -12, 8, 4.5, 1.2, "Concrete", grey)
     wall_line(b, "East", 12, -8, 12, 8, 4.5, 1.2, "Concrete", grey)
-    wall_line(b, "Inner", -12, 0, 12, 0, 4.5, 0.6, "Concrete", grey, ((6, 2.4, 2.6),))
+    wall_line(b, "Inner", -12, 0, 12, 0, 4.5, 0.6, "Concrete", grey, ((18, 2.4, 2.6),))
     wall_line(b, "Divider", 0, -8, 0, 0, 4.5, 0.6, "Concrete", grey)
     block(b, "Roof", 0, 4.5, 0, 26, 1.2, 18, "Concrete", (0.5, 0.5, 0.48))
     block(b, "Slit", -6, 2.4, -8.62, 8, 0.4, 0.05, None, (0.05, 0.05, 0.05), solid=False, unlit=True)
     block(b, "Camouflage", 0, 5.7, 0, 27, 0.3, 19, None, (0.35, 0.38, 0.25), solid=False)
-    # Inside: bunks in the first room, the map table and radios in the command room.
-    for x in (3, 5.5, 8):
-        block(b, "Bunk#", x, 0, -6.5, 1.0, 0.6, 2.0, "Planks", (0.5, 0.42, 0.32))
-    block(b, "MapTable", -4, 0, 4, 3, 1.0, 1.8, "Planks", (0.45, 0.35, 0.25))
-    block(b, "Map", -4, 1.0, 4, 2.6, 0.01, 1.5, None, (0.75, 0.72, 0.55), solid=False)
+    # Inside: the door opens into the bunk room, whose far door leads into the command room.
+    for x in (6.5, 8.5, 10.5):
+        block(b, "Bunk#", x, 0, -5.8, 1.0, 0.6, 2.0, "Planks", (0.5, 0.42, 0.32))
+    block(b, "MapTable", -7.5, 0, 4, 3, 1.0, 1.8, "Planks", (0.45, 0.35, 0.25))
+    block(b, "Map", -7.5, 1.0, 4, 2.6, 0.01, 1.5, None, (0.75, 0.72, 0.55), solid=False)
     block(b, "Radios", 8, 0, 6.8, 3, 1.6, 0.6, "Metal", (0.3, 0.34, 0.28))
     for i in range(3):
         block(b, f"Dial{i + 1}", 7 + i, 1.2, 6.48, 0.2, 0.2, 0.02, None, (0.9, 0.7, 0.2), solid=False, unlit=True)
@@ -263,7 +263,7 @@ def bunker(scene):
         crate(b, x, z, 1.0, 10)
     point_light(b, "Lamp1", 5, 3.8, -4, WARM, 1.4, 8, bulb=0.25)
     point_light(b, "Lamp2", -5, 3.8, -4, WARM, 1.4, 8, bulb=0.25)
-    point_light(b, "Lamp3", -4, 3.8, 4, WARM, 1.5, 9, bulb=0.25)
+    point_light(b, "Lamp3", -6, 3.8, 4, WARM, 1.5, 9, bulb=0.25)
     point_light(b, "Lamp4", 6, 3.8, 4, (1.0, 0.4, 0.3), 1.2, 8, bulb=0.25)
     point_light(b, "DoorLamp", 2, 3.6, -8.9, SODIUM, 1.4, 8, bulb=0.2)
     for x, z in ((-20, 30), (20, 28), (-20, 6), (21, 8)):
@@ -280,9 +280,10 @@ def bunker(scene):
            sun_rot=(40, -30, 0), sun_color=(0.92, 0.92, 0.9), sun_intensity=0.7)
     g.target(-3, -20)
     g.target(-3, -8)
-    g.target(4, 6)
-    g.target(6, 18)
-    g.goal_volume(-4, 21, 4, 3)
+    g.target(2, 6)
+    g.target(6, 15.5)
+    g.target(6, 20.5)
+    g.goal_volume(-3, 22, 4, 3)
 
 
 def build():
