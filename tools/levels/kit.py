@@ -312,7 +312,7 @@ class LevelScene:
         self.description = description
         self.world = Node("World")
         self.groups = []
-        self.spawn_points = []  # (x, y, z, yaw): the scene's player spawn points
+        self.spawn_points = []  # (x, y, z, yaw): player spawn points, given to each non-campaign group
 
     def area(self, name, origin=(0, 0), comment=None):
         """The geometry of one area; its children are placed relative to `origin` (x, z)."""

@@ -1,5 +1,5 @@
 """Survival: the two survival levels in one walled depot at night. Their players start at one
-of the scene's spawn points (never the last); the waves come through the gates.
+of their group's spawn points (never the last); the waves will come through the gates.
 """
 from kit import (Node, block, cylinder, container, crate, barrel, jersey_barrier, sandbags, fence, wall_line,
                  lamp_post, spot_light, point_light, LevelScene)

@@ -1,7 +1,6 @@
-"""TargetRange: the three range levels in one open-air range. Their players start at one of the
-scene's spawn points behind the firing line (never the last, which stands by the armoury for
-later use); each level sets up its own lanes of target stands, farther and more of them as the
-levels go on.
+"""TargetRange: the three range levels in one open-air range. Their players start at one of their
+group's spawn points behind the firing line (never the last, which stands by the armoury); each
+level sets up its own lanes of target stands, farther and more of them as the levels go on.
 """
 from kit import Node, block, cylinder, crate, sandbags, tree, fence, wall_line, lamp_post, LevelScene
 

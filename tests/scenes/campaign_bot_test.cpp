@@ -1,0 +1,193 @@
+// The campaign bot over the real scenes from data/, as `stormreach --bot` runs it: from the main
+// menu through the grid and the shop into the level and its goal; and the campaign maps' own
+// promise that every level's objectives can be walked to from its start.
+#include "app/campaign_bot.h"
+#include "app/game_systems.h"
+#include "core/level_data_asset.h"
+#include "core/save_commands.h"
+#include "level/level_group.h"
+#include "mission/objective_target.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "support/test_engine.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sr::app {
+namespace {
+
+using sr::testing::SourceDir;
+using sr::testing::TempDir;
+
+// One bot run in a fresh engine on the shipped data, with the data folder given.
+std::vector<BotLevelResult> PlayWithBot(const std::filesystem::path& dataFolder, std::vector<std::string> levels,
+                                        bool* allCleared = nullptr) {
+  log::Capture quiet;  // the run's log stays off the console
+  EngineOptions options;
+  options.gameDataDir = SourceDir() / "data";
+  options.persistentDir = dataFolder;
+  options.seed = 7;
+  options.headless = true;
+  Engine engine(options);
+  GameSystems systems = InstallSystems(engine);
+  input::ScriptedInputSource script;
+  systems.input.AddSource(script);
+  EXPECT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
+  CampaignBot bot(engine, script, BotOptions{std::move(levels), 120.0f});
+  for (int frame = 0; frame < 60 * 60 * 10 && !bot.Done(); ++frame) {
+    bot.BeforeFrame();
+    engine.Frame(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(bot.Done());
+  if (allCleared) *allCleared = bot.AllCleared();
+  engine.application().NotifyQuitting();
+  engine.NotifyQuit();
+  return bot.results();
+}
+
+nlohmann::json DumpSave(const std::filesystem::path& file) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSaveDump(file.string(), out, err), 0) << err.str();
+  return nlohmann::json::parse(out.str());
+}
+
+TEST(CampaignBot, ClearsTheFirstLevelFromAFreshDataFolderAndTheSaveKeepsIt) {
+  TempDir folder;
+  bool allCleared = false;
+  const std::vector<BotLevelResult> rows = PlayWithBot(folder.path(), {"Harbor"}, &allCleared);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].level, "Harbor");
+  EXPECT_EQ(rows[0].result, "cleared");
+  EXPECT_TRUE(allCleared);
+  EXPECT_GT(rows[0].time, 5.0f) << "the quay is some 60 m long at walking speed";
+  EXPECT_LT(rows[0].time, 60.0f);
+  EXPECT_EQ(rows[0].deaths, 0);
+
+  // The save: Harbor Cleared with the time the bot read off the clear screen, Warehouse open.
+  const nlohmann::json save = DumpSave(folder / "Stormreach.save");
+  const nlohmann::json& levels = save.at("slevels");
+  ASSERT_GE(levels.size(), 2u);
+  EXPECT_EQ(levels[0].at("status"), 2) << "Cleared";
+  EXPECT_NEAR(levels[0].at("reward").at("time").get<float>(), rows[0].time, 1e-3f);
+  EXPECT_EQ(levels[1].at("status"), 1) << "Unlocked";
+}
+
+TEST(CampaignBot, TheSameSeedPlaysTheSameRun) {
+  TempDir first;
+  TempDir second;
+  const auto a = PlayWithBot(first.path(), {"Harbor"});
+  const auto b = PlayWithBot(second.path(), {"Harbor"});
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a[0].result, b[0].result);
+  EXPECT_EQ(a[0].time, b[0].time) << "to the frame";
+}
+
+TEST(CampaignBot, LevelsItCannotPlayAreReportedAndFailTheRun) {
+  struct Case {
+    std::vector<std::string> levels;
+    std::vector<std::string> results;
+  };
+  const Case cases[] = {
+      {{"Warehouse"}, {"locked"}},           // a fresh save opens only the first level
+      {{"Nowhere", "Harbor"}, {"unknown", "cleared"}},  // a bad name does not stop the rest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.levels));
+    TempDir folder;
+    bool allCleared = true;
+    const auto rows = PlayWithBot(folder.path(), c.levels, &allCleared);
+    ASSERT_EQ(rows.size(), c.results.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].result, c.results[i]) << rows[i].level;
+    EXPECT_FALSE(allCleared);
+  }
+}
+
+// Every level group of the campaign maps: a goal volume that clears, and a walk on the mesh from
+// the spawn point through each objective in turn that reaches each one.
+TEST(CampaignMaps, EveryLevelsObjectivesCanBeWalkedFromItsStart) {
+  for (const char* scene : {"Level1", "Level2"}) {
+    SCOPED_TRACE(scene);
+    sr::testing::TestEngine test;
+    test->AddSystem<PhysicsSystem>();
+    test->AddSystem<NavMeshSystem>();
+    ASSERT_TRUE(test.LoadScene(scene));
+    ASSERT_TRUE(Navigation::mesh());
+    const auto groups = test->FindObjectsOfType<LevelGroup>(true);
+    ASSERT_EQ(groups.size(), 4u);
+    for (const LevelGroup* group : groups) {
+      ASSERT_TRUE(group->Level);
+      SCOPED_TRACE(group->Level->levelname);
+      ASSERT_TRUE(group->playerSpawnPoint);
+      ASSERT_FALSE(group->targets.empty());
+      const Ref<Transform>& goal = group->targets.back();
+      ASSERT_TRUE(goal);
+      EXPECT_TRUE(goal->gameObject().GetComponent<ObjectiveTarget>()) << "the last objective is the goal volume";
+      const Collider* volume = goal->gameObject().GetComponent<Collider>();
+      ASSERT_TRUE(volume);
+      EXPECT_TRUE(volume->isTrigger());
+
+      glm::vec3 from = group->playerSpawnPoint->position();
+      ASSERT_TRUE(Navigation::SamplePosition(from, 0.5f)) << "the spawn point stands on the mesh";
+      for (std::size_t i = 0; i < group->targets.size(); ++i) {
+        const glm::vec3 to = group->targets[i]->position();
+        const NavPath path = Navigation::CalculatePath(from, to);
+        EXPECT_EQ(path.status, NavPathStatus::Complete) << "objective " << i + 1;
+        if (!path.corners.empty()) {
+          EXPECT_LT(glm::length(glm::vec2(path.corners.back().x - to.x, path.corners.back().z - to.z)), 0.6f)
+              << "objective " << i + 1 << " is on the mesh";
+        }
+        from = to;
+      }
+    }
+  }
+}
+
+// The build list and the level lists agree: every level's scene is a level scene that has a
+// group serving it.
+TEST(CampaignMaps, EveryLevelHasAGroupInTheSceneItsRecordNames) {
+  sr::testing::TestEngine test;
+  const auto& build = test->scenes().buildList();
+  ASSERT_GE(build.size(), 7u);
+  const std::vector<std::string> expected = {"MainMenu", "WeaponSelect", "EndScene", "Level1", "Level2", "TargetRange",
+                                             "Survival"};
+  EXPECT_EQ(std::vector<std::string>(build.begin(), build.begin() + 7), expected);
+
+  const auto asset = test->resources().Load<LevelDataAsset>("LevelData");
+  ASSERT_TRUE(asset);
+  std::vector<std::shared_ptr<Level>> all(asset->levels.begin(), asset->levels.end());
+  all.insert(all.end(), asset->tLevels.begin(), asset->tLevels.end());
+  all.insert(all.end(), asset->sLevels.begin(), asset->sLevels.end());
+  for (const auto& level : all) {
+    SCOPED_TRACE(level->levelname);
+    ASSERT_GE(level->sceneIdx, 3);
+    ASSERT_LT(level->sceneIdx, static_cast<int>(build.size()));
+    sr::testing::TestEngine scene;
+    scene->AddSystem<PhysicsSystem>();
+    ASSERT_TRUE(scene.LoadScene(build[static_cast<std::size_t>(level->sceneIdx)]));
+    int serving = 0;
+    for (const LevelGroup* group : scene->FindObjectsOfType<LevelGroup>(true)) {
+      serving += group->Level && group->Level->levelname == level->levelname;
+    }
+    EXPECT_EQ(serving, 1);
+  }
+}
+
+}  // namespace
+}  // namespace sr::app
