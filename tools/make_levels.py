@@ -74,6 +74,15 @@ def group_node(scene, g):
         node.add(goal)
         node.add(goal_marker(x, y, z))
     node.add(enemies)
+    # The group's own area goes with it: built into the navigation mesh at load, while every
+    # group is still on, then drawn and collided with only while its level is played.
+    own = [a for a in scene.world.children if a.name == g.area]
+    if own and sum(1 for other in scene.groups if other.area == g.area) == 1:
+        area = own[0]
+        scene.world.children.remove(area)
+        area.name = "Map"
+        area.pos = None
+        node.add(area)
     if g.extra.children:
         node.add(g.extra)
     return node
@@ -115,7 +124,8 @@ def scene_yaml(scene):
             "type": "LevelManager", "levelGroups": [f"Groups/{g.area}" for g in scene.groups],
             "levelClearUI": "LevelClear", "mask": BLAST_LAYERS}]))
     roots.append(groups)
-    roots.append(scene.world)
+    if scene.world.children:
+        roots.append(scene.world)
 
     out = [f"# {line}" if line else "#" for line in scene.description.strip().splitlines()]
     out.append("# Written by tools/make_levels.py from tools/levels/: edit the layout there and run it again.")
