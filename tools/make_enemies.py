@@ -223,10 +223,12 @@ def template(k):
                     [mesh("Sleeve", "Box", (0, -al * 0.2, 0), (aw * 1.15, al * 0.4, aw * 1.15), k.shirt),
                      mesh("Forearm", "Box", (0, -al * 0.65, 0), (aw, al * 0.6, aw), k.skin)],
                     rot=(k.armPitch, 0, 0), children=[hand(f"{side}Hand", al, k.handSize, dark)])
+    # The leg's box stops short of the ground (the foot is only a mesh), so a standing enemy
+    # makes no contact pairs with the floor.
     ll, lw = k.legLen, k.legW
     for side, sign in (("Left", -1), ("Right", 1)):
         out += part(f"{side}Leg", (sign * (cw * 0.22), hip - 0.05, 0),
-                    f"{{type: BoxCollider, center: {v(0, -ll / 2, 0)}, size: {v(lw, ll, lw)}}}", "Legs", 0.3,
+                    f"{{type: BoxCollider, center: {v(0, -(ll - 0.08) / 2, 0)}, size: {v(lw, ll - 0.08, lw)}}}", "Legs", 0.3,
                     8 * (lw / 0.16), "{type: CharacterJoint, connectedBody: Body/Pelvis, axis: [0, -1, 0], "
                     "swing1Limit: 50, swing2Limit: 20}",
                     [mesh("Trouser", "Box", (0, -ll * 0.45, 0), (lw, ll * 0.9, lw), k.trousers),

@@ -7,6 +7,7 @@
 #include "platform/engine/registry.h"
 #include "platform/fps/player_event_hub.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/physics/physics_system.h"
 
 #include <algorithm>
 
@@ -65,6 +66,14 @@ bool NPCController::CheckIfCountDownElapsed(float duration) {
 glm::vec3 NPCController::TargetPosition() const {
   if (Transform* target = enemy.get()) return target->position();
   return transform().position();
+}
+
+void NPCController::Awake() {
+  // Live enemies are kinematic hurt boxes steered by the crowd, which keeps them apart; their
+  // parts touching one another would only cost contact pairs with no response.
+  if (PhysicsSystem* physics = engine().GetSystem<PhysicsSystem>()) {
+    physics->SetLayerCollision(layers::kEnemy, layers::kEnemy, false);
+  }
 }
 
 void NPCController::Start() {

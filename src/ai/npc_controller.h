@@ -86,6 +86,7 @@ class NPCController final : public EnemyAgent {
   // Cached animator parameter ids (-1 when the controller lacks one).
   int speedParam() const { return speedParam_; }
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
