@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/engine/data_file.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -146,15 +148,10 @@ AudioClipLoad AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::strin
 
 AudioClipLoad AudioClip::Load(const std::filesystem::path& file) {
   const std::string where = file.string() + ": ";
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) return Fail(where + "cannot read the file: " + error.message());
-  if (size > kMaxFileBytes) return Fail(where + "the file is too large for a sound");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(where + "cannot open the file");
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return Fail(where + "cannot read the file");
+  std::string text;
+  const FileRead read = ReadWholeFile(file, text, kMaxFileBytes);
+  if (!read.ok) return Fail(where + "cannot read the file: " + read.problem);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   AudioClipLoad load = FromWav(bytes, file.stem().string());
   if (!load) load.error = where + load.error;
   return load;

@@ -112,6 +112,20 @@ std::string FieldLimits::Describe() const {
   return "any number";
 }
 
+void CheckTextureExists(const std::string& name, const DataNode& at, LoadContext& context) {
+  if (name.empty() || !context.engine()) return;
+  if (!Resources::IsValidName(name)) {
+    context.Error(at, fmt::format("'{}' is not a valid texture name", name));
+    return;
+  }
+  std::error_code error;
+  const std::filesystem::path file =
+      context.engine()->options().gameDataDir / ".." / "assets" / "textures" / (name + ".png");
+  if (!std::filesystem::is_regular_file(file, error)) {
+    context.Error(at, fmt::format("no texture '{}' (assets/textures/{}.png)", name, name));
+  }
+}
+
 void ReportOutOfLimits(std::string_view shown, const DataNode& at, LoadContext& context, const FieldLimits& limits) {
   if (!limits.lenient || context.checkingData) context.Error(at, fmt::format("must be {}, got {}", limits.Describe(), shown));
 }
@@ -218,7 +232,9 @@ void ReadRecordFields(const FieldList& type, void* target, const DataNode& node,
     info->read(target, entry.second, context, *info);
   }
   for (const FieldList* list = &type; list; list = list->base()) {
-    for (const FieldList::Rule& rule : list->rules()) rule(target, node, context);
+    for (const FieldList::Rule& rule : list->rules()) {
+      if (!rule.dataCheckOnly || context.checkingData) rule.check(target, node, context);
+    }
   }
 }
 

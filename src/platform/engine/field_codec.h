@@ -272,6 +272,9 @@ struct FieldLimitCheck {
   static bool Check(const F&, const DataNode&, LoadContext&, const FieldLimits&) { return true; }
 };
 
+// check-data: the texture a field names is an image under assets/textures.
+void CheckTextureExists(const std::string& name, const DataNode& at, LoadContext& context);
+
 void ReportOutOfLimits(std::string_view shown, const DataNode& at, LoadContext& context, const FieldLimits& limits);
 
 template <class N>
@@ -345,6 +348,9 @@ TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F T::*member) {
       }
     }
     FieldCodec<F>::Read(node, value, context);
+    if constexpr (std::is_same_v<F, std::string>) {
+      if (field.names == FieldNames::Texture && context.checkingData) CheckTextureExists(value, node, context);
+    }
   };
   list_.fields_.push_back(std::move(info));
   return *this;

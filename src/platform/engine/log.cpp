@@ -147,6 +147,12 @@ void SetConsoleLevel(Level level) {
 
 void MuteConsole() { GetState().logger->sinks().front()->set_level(spdlog::level::off); }
 
+QuietConsole::QuietConsole() : level_(static_cast<int>(GetState().logger->sinks().front()->level())) { MuteConsole(); }
+
+QuietConsole::~QuietConsole() {
+  GetState().logger->sinks().front()->set_level(static_cast<spdlog::level::level_enum>(level_));
+}
+
 Capture::Capture() {
   State& state = GetState();
   std::lock_guard lock(state.mutex);

@@ -55,6 +55,17 @@ void CloseFile();
 void SetConsoleLevel(Level level);
 // Nothing goes to standard error (fuzzers, benchmarks); files and captures still get every line.
 void MuteConsole();
+// Nothing goes to standard error while it lives (a report that prints its own lines).
+class QuietConsole {
+ public:
+  QuietConsole();
+  ~QuietConsole();
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+
+ private:
+  int level_;
+};
 
 // Records every line written while it lives. Captures nest; each sees all lines. Thread-safe,
 // since the ads and analytics workers may log.

@@ -78,7 +78,10 @@ std::any ConvertArgument(const std::any& argument, std::type_index to);
 class FieldList {
  public:
   // A rule over several fields, run once they are read; reports to the context.
-  using Rule = std::function<void(const void* target, const DataNode& node, LoadContext& context)>;
+  struct Rule {
+    std::function<void(const void* target, const DataNode& node, LoadContext& context)> check;
+    bool dataCheckOnly = false;  ///< Only check-data applies it; the game takes such data as it is.
+  };
 
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const std::vector<Rule>& rules() const { return rules_; }
@@ -147,10 +150,12 @@ class TypeBuilder {
   // A rule over the fields once they are read: `check(const T&, const DataNode& node, LoadContext&)`.
   template <class F>
   TypeBuilder& Rule(F check) {
-    list_.rules_.push_back([check](const void* target, const DataNode& node, LoadContext& context) {
-      check(*static_cast<const T*>(target), node, context);
-    });
-    return *this;
+    return AddRule(std::move(check), false);
+  }
+  // A rule of the designer data that check-data applies; the game loads such data as it is.
+  template <class F>
+  TypeBuilder& DataCheckRule(F check) {
+    return AddRule(std::move(check), true);
   }
   // The field declared last names a texture (under assets/textures, without extension).
   TypeBuilder& NamesTexture() {
@@ -196,6 +201,14 @@ class TypeBuilder {
   }
 
  private:
+  template <class F>
+  TypeBuilder& AddRule(F check, bool dataCheckOnly) {
+    list_.rules_.push_back({[check](const void* target, const DataNode& node, LoadContext& context) {
+                              check(*static_cast<const T*>(target), node, context);
+                            },
+                            dataCheckOnly});
+    return *this;
+  }
   template <class Edit>
   TypeBuilder& Limit(Edit edit) {
     edit(list_.fields_.back().limits);

@@ -1,15 +1,14 @@
 #include "platform/fps/weapon_setup.h"
 
 #include "platform/engine/data_check.h"
+#include "platform/engine/data_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace sr::fps {
 namespace {
@@ -30,10 +29,11 @@ void Validate(const WeaponSetup& s, const DataNode& root, LoadContext& context) 
 std::shared_ptr<void> LoadWeaponFile(const std::filesystem::path& file, LoadContext& context) {
   std::string text;
   Engine* engine = context.engine();
+  std::string problem;
   const bool read = engine && engine->resources().ReadDataText(
-                                  file.lexically_relative(engine->resources().dataDir()).generic_string(), text);
+                                  file.lexically_relative(engine->resources().dataDir()).generic_string(), text, &problem);
   if (!read) {
-    context.Error(0, 0, "cannot read the weapon set-up");
+    context.Error(0, 0, "the weapon set-up cannot be read: " + problem);
     return nullptr;
   }
   return WeaponSetup::Parse(text, file.stem().string(), context);
@@ -42,10 +42,13 @@ std::shared_ptr<void> LoadWeaponFile(const std::filesystem::path& file, LoadCont
 [[maybe_unused]] const bool registered = [] {
   Resources::RegisterLoader(typeid(WeaponSetup), "weapons", ".yaml", &LoadWeaponFile);
   DataCheck::Register("weapons", [](const std::filesystem::path& file, LoadContext& context) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    WeaponSetup::Parse(text.str(), file.stem().string(), context);
+    std::string text;
+    const FileRead read = ReadWholeFile(file, text);
+    if (!read.ok) {
+      context.Error(0, 0, "the weapon set-up cannot be read: " + read.problem);
+      return;
+    }
+    WeaponSetup::Parse(text, file.stem().string(), context);
   });
   return true;
 }();

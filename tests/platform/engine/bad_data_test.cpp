@@ -4,6 +4,9 @@
 #include "platform/engine/scene_manager.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +144,25 @@ TEST(BadData, ValuesOutsideTheirLimitsKeepTheDefaultAndLenientOnesLoad) {
   ASSERT_EQ(loading.errors().size(), 1u);
   ASSERT_EQ(roots.size(), 1u);
   EXPECT_EQ(roots[0]->GetComponent<Tuning>()->speed, 2.5f);
+}
+
+// Only regular files are read: a pipe would block the reader for ever, a device would feed it
+// without end. Each is an error naming the template, and the scene does not load.
+TEST(BadData, ATemplateThatIsAPipeOrADeviceIsRefusedWithoutReadingIt) {
+  TempDir root;
+  const std::filesystem::path data = root / "data";
+  std::filesystem::create_directories(data / "templates");
+  std::filesystem::create_directories(data / "scenes");
+  std::ofstream(data / "build.yaml") << "scenes: [S]\n";
+  std::ofstream(data / "scenes/S.yaml") << "objects:\n  - template: Pipe\n  - template: Zero\n";
+  ASSERT_EQ(::mkfifo((data / "templates/Pipe.yaml").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", data / "templates/Zero.yaml");
+  TestEngine test({}, data);
+  EXPECT_FALSE(test->scenes().LoadSceneNow("S"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error,
+                                   "S.yaml:2:15: template 'Pipe': templates/Pipe.yaml cannot be read: not a regular file (a pipe)"));
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "S.yaml:3:15: template 'Zero': templates/Zero.yaml cannot be read: "
+                                                      "not a regular file (a device)"));
 }
 
 TEST(BadData, AComponentOfAFailedSceneNeverWakes) {
