@@ -26,6 +26,8 @@ if(STORMREACH_DESKTOP)
   pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  # Screenshots are compressed with zlib.
+  find_package(ZLIB REQUIRED)
 endif()
 
 if(STORMREACH_TESTS)

@@ -13,6 +13,16 @@
 #include <random>
 #include <vector>
 
+// The layers the benchmark levels use. The world gives layers no meaning; these follow the
+// game's numbering.
+namespace sr::physics::layer {
+inline constexpr int kDefault = 0;
+inline constexpr int kIgnoreRaycast = 2;
+inline constexpr int kDeadEnemy = 20;
+inline constexpr int kEnemy = 25;
+inline constexpr int kTriggerVolume = 27;
+}  // namespace sr::physics::layer
+
 namespace sr::physics::bench {
 
 inline constexpr int kColliders = 2000;

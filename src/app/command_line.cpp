@@ -4,6 +4,7 @@
 #include "app/windowed_runner.h"
 #include "core/save_commands.h"
 #include "platform/engine/data_check.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 #include <CLI/CLI.hpp>
@@ -67,6 +68,12 @@ std::filesystem::path DefaultGameData() {
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  // Conflicting registrations are a broken build, whatever the command.
+  if (const std::vector<std::string> problems = StartupProblems(); !problems.empty()) {
+    err << "stormreach: cannot start:\n";
+    for (const std::string& problem : problems) err << "  " << problem << "\n";
+    return 70;
+  }
   CLI::App cli{"Stormreach: a single-player first-person shooter"};
   cli.set_version_flag("--version", std::string(STORMREACH_VERSION_TEXT));
   // The options below may also follow a sub-command (`check-data --game-data DIR`).

@@ -163,6 +163,4 @@ SR_RECORD(Item) {
   type.Field("icon", &Item::icon);
 }
 
-bool DataModelRegistered() { return sr_registered_Level && sr_registered_LevelDataAsset; }
-
 }  // namespace sr

@@ -11,11 +11,3 @@
 // A level's `type` is not a designer key ("type" names the record kind in data): each kind
 // sets it, Level to Levels, TargetLevel to TargetLevels, SurvivalLevel to SurvivalLevels.
 // `index` is not designer data either; the level selection writes it.
-
-namespace sr {
-
-// Registration happens in static initialisers of data_model.cpp; code that loads these assets
-// without naming any of their functions calls this to make sure that file is linked.
-bool DataModelRegistered();
-
-}  // namespace sr

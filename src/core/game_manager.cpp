@@ -5,8 +5,8 @@
 #include <exception>
 #include <limits>
 
-#include "core/data_model.h"
 #include "core/enemy_health.h"
+#include "core/framework_connection.h"
 #include "core/level_tally.h"
 #include "core/sound_cues.h"
 #include "platform/engine/application.h"
@@ -340,6 +340,7 @@ void GameManager::Awake() {
   } else {
     instance_ = Ref<GameManager>(this);
     engine().DontDestroyOnLoad(gameObject());
+    ConnectPlayerFramework(engine());
   }
   Application::Global().SetTargetFrameRate(60);
   Application::Global().SetVSyncCount(0);
@@ -368,7 +369,6 @@ void GameManager::OnApplicationFocus(bool focused) {
 void GameManager::OnApplicationQuit() { OnApplicationFocus(false); }
 
 SR_COMPONENT(GameManager, Component) {
-  [[maybe_unused]] static const bool linked = DataModelRegistered();
   type.Field("gss", &GameManager::gss);
   type.Field("gvars", &GameManager::gvars);
   type.Field("levelDataAsset", &GameManager::levelDataAsset);

@@ -21,9 +21,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Links the registrations in: nothing else here names a function of them.
-[[maybe_unused]] const bool kDataModel = DataModelRegistered();
-
 class ShippedData : public ::testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(test.logs().Count(log::Level::Error, ""), 0); }

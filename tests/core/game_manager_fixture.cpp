@@ -22,7 +22,6 @@ SR_COMPONENT(FakePrompt, InteractionPrompt) {}
 SR_COMPONENT(FakeQuality, QualityChoice) {}
 
 GameManagerTest::GameManagerTest() {
-  fps::GlobalPause::Reset();
   Application::Global().SetTargetFrameRate(-1);
   Application::Global().SetVSyncCount(1);
   Resources& resources = test->resources();
@@ -36,7 +35,7 @@ GameManagerTest::GameManagerTest() {
   });
 }
 
-GameManagerTest::~GameManagerTest() { fps::GlobalPause::Reset(); }
+GameManagerTest::~GameManagerTest() = default;
 
 FakeEnemy* GameManagerTest::AddEnemyObject(bool withHealth, bool dead) {
   GameObject& object = test->CreateObject("Enemy" + std::to_string(++enemiesMade_));

@@ -322,7 +322,6 @@ TEST_F(GameManagerTest, ForwardsToTheHudAndReadsTheMenusQuality) {
 // ---- One manager for the whole game ---------------------------------------------------------------
 
 TEST(GameManagerInstance, SecondMainMenuLoadKeepsTheFirstManagerAndItsState) {
-  fps::GlobalPause::Reset();
   Application::Global().SetTargetFrameRate(-1);
   Application::Global().SetVSyncCount(1);
   TestEngine test({{"build.yaml", "scenes: [MainMenu, Level1]"},

@@ -1,8 +1,15 @@
 // The shooting range played with scripted input: the real scene and player template from data/.
+#include "core/enemy_agent.h"
+#include "core/game_layers.h"
+#include "core/game_manager.h"
+#include "core/interaction_prompt.h"
+#include "core/message_line.h"
 #include "platform/engine/application.h"
 #include "platform/engine/math.h"
+#include "platform/engine/registry.h"
 #include "platform/fps/damage_handler.h"
 #include "platform/fps/first_person_controller.h"
+#include "platform/fps/framework_hooks.h"
 #include "platform/fps/global_pause.h"
 #include "platform/fps/interactable.h"
 #include "platform/fps/interaction_system.h"
@@ -31,10 +38,26 @@ namespace {
 using sr::testing::SourceDir;
 using sr::testing::TestEngine;
 
+// The HUD as the game manager reaches it, recording what arrives.
+class RecordedPrompt final : public InteractionPrompt {
+ public:
+  void TurnOnInteract(const std::string& text, const std::string&) override { calls.push_back("on " + text); }
+  void TurnOffInteract() override { calls.push_back("off"); }
+  std::vector<std::string> calls;
+};
+class RecordedMessages final : public MessageLine {
+ public:
+  void Message(const std::string& text, float seconds) override { shown.emplace_back(text, seconds); }
+  std::vector<std::pair<std::string, float>> shown;
+};
+class RecordedEnemy final : public EnemyAgent {};
+SR_COMPONENT(RecordedPrompt, InteractionPrompt) {}
+SR_COMPONENT(RecordedEnemy, EnemyAgent) {}
+SR_COMPONENT(RecordedMessages, MessageLine) {}
+
 class RangeScene : public ::testing::Test {
  protected:
   RangeScene() {
-    GlobalPause::Reset();
     auto& inputs = test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map);
     inputs.input().AddSource(script);
     test->AddSystem<ui::UiSystem>(test.engine(), &inputs.input());
@@ -47,10 +70,6 @@ class RangeScene : public ::testing::Test {
     shooter = player->GetComponent<Shooter>();
     camera = player->GetComponentInChildren<PlayerCamera>();
     test.Step(40);  // settle on the ground; the pistol comes up
-  }
-  ~RangeScene() override {
-    GlobalPause::SetPaused(false);
-    InteractionSystem::SetPromptHooks(nullptr, nullptr);
   }
   glm::vec3 Foot() const { return hub->Position.Get(); }
   // Puts the player at `foot` looking at (pitch, yaw).
@@ -75,6 +94,15 @@ class RangeScene : public ::testing::Test {
   Shooter* shooter = nullptr;
   PlayerCamera* camera = nullptr;
 };
+
+TEST_F(RangeScene, ThePlayersRaysSkipTheLayersTheGameNames) {
+  const auto* interaction = hub->GetComponent<InteractionSystem>();
+  ASSERT_NE(interaction, nullptr);
+  EXPECT_EQ(interaction->rayMask,
+            LayerMask::AllBut({game::layer::kIgnoreRaycast, layers::kWater, game::layer::kTrigger, 29, 30}));
+  EXPECT_TRUE(interaction->rayMask.Contains(game::layer::kEnemyAttack));
+  EXPECT_EQ(shooter->hitMask, LayerMask::AllBut({game::layer::kIgnoreRaycast, game::layer::kEnemyAttack}));
+}
 
 TEST_F(RangeScene, WalkToAPointAtWalkingSpeed) {
   ASSERT_TRUE(hub && controller && shooter && camera);
@@ -184,7 +212,7 @@ TEST_F(RangeScene, FireAtATargetReloadAndRunOutOfHealth) {
 
 TEST_F(RangeScene, UseTheLightSwitch) {
   std::vector<std::string> shown;
-  InteractionSystem::SetPromptHooks([&](Interactable& i) { shown.push_back(i.InteractText); }, [] {});
+  FrameworkHooks::Of(test.engine()).showPrompt = [&](Interactable& i) { shown.push_back(i.InteractText); };
   GameObject* lamps = test->Find("Lamps");
   ASSERT_TRUE(lamps && lamps->activeSelf());
   // Stand before the switch post and look at the switch.
@@ -274,6 +302,81 @@ TEST_F(RangeScene, EscapePausesUnderThePauseScreenAndResumes) {
   EXPECT_FALSE(GlobalPause::IsPaused());
   EXPECT_TRUE(test->application().quitRequested());
   test->application().CancelQuit();
+// The range with a game manager, as a level has one: the player framework's hooks reach it.
+class RangeWithGameManager : public RangeScene {
+ protected:
+  RangeWithGameManager() {
+    GameObject& hud = test->CreateObject("HUD");
+    prompt = hud.AddComponent<RecordedPrompt>();
+    messages = hud.AddComponent<RecordedMessages>();
+    manager = test->CreateObject("GameManager").AddComponent<GameManager>([&](GameManager& m) {
+      m.inGameMenu = Ref<InteractionPrompt>(prompt);
+      m.messageText = Ref<MessageLine>(messages);
+    });
+    test.Step();
+  }
+  // Stands a little before `object` and looks at its middle.
+  void LookAt(const GameObject& object, glm::vec3 standOff) {
+    const glm::vec3 target = object.transform().position();
+    Place(glm::vec3(target.x, 0, target.z) + standOff, {0, 0});
+    const glm::vec3 aim = target - camera->transform().position();
+    const glm::vec3 angles = math::EulerAngles(math::LookRotation(aim));
+    hub->Rotation.Set({angles.x, angles.y});
+    test.Step(2);
+  }
+
+  GameManager* manager = nullptr;
+  RecordedPrompt* prompt = nullptr;
+  RecordedMessages* messages = nullptr;
+};
+
+TEST_F(RangeWithGameManager, ThePromptReachesTheGameManagerWhileTheViewRestsOnTheAmmunition) {
+  ASSERT_EQ(GameManager::Instance(), manager);
+  const GameObject* ammo = test->Find("AmmoBox");
+  ASSERT_NE(ammo, nullptr);
+  LookAt(*ammo, {0, 0, -1.6f});
+  ASSERT_FALSE(prompt->calls.empty());
+  EXPECT_EQ(prompt->calls.back(), "on Ammunition: walk in to take it");
+
+  hub->Rotation.Set({-60, 180});  // up and away: nothing under the view
+  test.Step(2);
+  EXPECT_EQ(prompt->calls.back(), "off");
+}
+
+TEST_F(RangeWithGameManager, HudTextReachesTheMessageLineForTwoSeconds) {
+  hub->HudText.Send("Range is hot");
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0], (std::pair<std::string, float>("Range is hot", 2.0f)));
+}
+
+TEST_F(RangeWithGameManager, InCheatModeAHitLeavesHealthUnchanged) {
+  const float full = hub->Health.Get();
+  manager->cheatModeActivated = true;
+  hub->gameObject().SendMessage("Damage", 30.0f);
+  hub->Damage.Send(30.0f);
+  EXPECT_FLOAT_EQ(hub->Health.Get(), full);
+  manager->cheatModeActivated = false;
+  hub->gameObject().SendMessage("Damage", 30.0f);
+  EXPECT_FLOAT_EQ(hub->Health.Get(), full - 30.0f);
+}
+
+TEST_F(RangeWithGameManager, InteractablesThatWaitForEnemiesAskTheGameManager) {
+  Interactable* lights = test->Find("Switch")->GetComponent<Interactable>();
+  ASSERT_NE(lights, nullptr);
+  lights->checkForActiveEnemies = true;
+  GameObject& enemy = test->CreateObject("Enemy");
+  manager->enemies.emplace_back(enemy.AddComponent<RecordedEnemy>());
+  EXPECT_TRUE(lights->EnemyAlived());
+  LookAt(*test->Find("Switch"), {0, 0, -1.8f});
+  EXPECT_TRUE(std::find(prompt->calls.begin(), prompt->calls.end(), "on Range lights") == prompt->calls.end())
+      << "no prompt while an enemy is in play";
+
+  test->Destroy(&enemy);
+  test.Step();
+  EXPECT_FALSE(lights->EnemyAlived()) << "the game manager dropped the destroyed enemy";
+  EXPECT_TRUE(manager->enemies.empty());
+  test.Step();
+  EXPECT_EQ(prompt->calls.back(), "on Range lights");
 }
 
 }  // namespace

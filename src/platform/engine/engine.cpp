@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include "platform/engine/application.h"
+#include "platform/engine/layers.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object_builder.h"
 #include "platform/engine/random.h"
@@ -15,10 +16,27 @@
 namespace sr {
 namespace {
 Engine* current_engine = nullptr;
+
+const EngineOptions& Checked(const EngineOptions& options) {
+  const std::vector<std::string> problems = StartupProblems();
+  if (!problems.empty()) {
+    std::string message = "cannot start:";
+    for (const std::string& problem : problems) message += "\n  " + problem;
+    throw StartupError(message);
+  }
+  return options;
+}
+
+}  // namespace
+
+std::vector<std::string> StartupProblems() {
+  std::vector<std::string> problems = Registry::Get().Problems();
+  for (std::string& problem : LayerTable::Global().Problems()) problems.push_back(std::move(problem));
+  return problems;
 }
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)),
+    : options_(Checked(options)),
       activeScene_(std::make_unique<Scene>("", -1)),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
   previous_ = current_engine;
@@ -45,6 +63,7 @@ Engine::~Engine() {
   scenes_.reset();
   resources_.reset();
   systems_.clear();
+  services_.clear();
   SetRoutineClock(previous_ ? &previous_->time_ : nullptr);
   current_engine = previous_;
 }

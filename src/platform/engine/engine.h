@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -39,6 +40,17 @@ class EngineSystem {
   virtual void SceneUnloading(Engine&, Scene&) {} ///< Before a scene's objects are destroyed.
 };
 
+// What keeps a program from starting: conflicting registrations of component, record or asset
+// types, or of layer names (programming errors, found before any data is read). One line each.
+std::vector<std::string> StartupProblems();
+
+// Thrown by the Engine's constructor while StartupProblems() has anything to say; the message
+// holds every line.
+class StartupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct EngineOptions {
   std::filesystem::path gameDataDir = "data";   ///< Designer data (build list, scenes, ...).
   std::optional<std::filesystem::path> persistentDir;  ///< Save and log folder; default per user.
@@ -48,6 +60,7 @@ struct EngineOptions {
 
 class Engine {
  public:
+  // Throws StartupError when the program's registrations conflict.
   explicit Engine(EngineOptions options = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -96,6 +109,10 @@ class Engine {
   // Services.
   template <class T, class... Args> T& AddSystem(Args&&... args);
   template <class T> T* GetSystem() const;
+  // A per-engine service that the frame does not call (hooks, shared state of a module): made
+  // on first use, at any moment, and kept until the engine's objects are gone. What one
+  // engine's components set there never reaches another engine.
+  template <class T> T& Service();
 
   // Tells every active component of a change of application focus.
   void NotifyFocus(bool focused);
@@ -151,6 +168,7 @@ class Engine {
   std::vector<ScheduledInvoke> invokes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<SceneManager> scenes_;
   Engine* previous_ = nullptr;
@@ -183,6 +201,13 @@ T& Engine::AddSystem(Args&&... args) {
   systemsByType_[typeid(T)] = system.get();
   systems_.push_back(std::move(system));
   return ref;
+}
+
+template <class T>
+T& Engine::Service() {
+  auto& slot = services_[typeid(T)];
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
 }
 
 template <class T>

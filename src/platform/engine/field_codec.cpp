@@ -137,6 +137,29 @@ void FieldCodec<glm::quat>::Read(const DataNode& node, glm::quat& value, LoadCon
   if (context.errors().size() == errors) value = math::QuatFromEuler(euler);
 }
 
+namespace {
+
+// A list of layer names or numbers, as a mask; false (with the error given) on a bad entry.
+bool ReadLayerList(const DataNode& node, LayerMask& mask, LoadContext& context) {
+  if (!node.IsSequence()) {
+    context.Error(node, "expected a list of layer names or numbers");
+    return false;
+  }
+  for (const auto& entry : node) {
+    const int layer = entry.IsScalar() ? LayerMask::NameToLayer(entry.Scalar()) : -1;
+    if (layer < 0) {
+      context.Error(entry, "expected a layer name or a number from 0 to 31");
+      return false;
+    }
+    mask |= LayerMask::Of({layer});
+  }
+  return true;
+}
+
+}  // namespace
+
+// A mask is a list of layers (`[Enemy, Default]`), one layer by name, the 32 bits as a number,
+// or every layer but some (`{allBut: [Ignore Raycast, Trigger]}`).
 void FieldCodec<LayerMask>::Read(const DataNode& node, LayerMask& value, LoadContext& context) {
   if (node.IsScalar()) {
     std::uint32_t bits = 0;
@@ -151,21 +174,20 @@ void FieldCodec<LayerMask>::Read(const DataNode& node, LayerMask& value, LoadCon
     }
   } else if (node.IsSequence()) {
     LayerMask mask;
-    for (const auto& entry : node) {
-      const int layer = entry.IsScalar() ? LayerMask::NameToLayer(entry.Scalar()) : -1;
-      if (layer < 0) {
-        context.Error(entry, "expected a layer name or a number from 0 to 31");
-        return;
-      }
-      mask.value |= 1u << layer;
-    }
-    value = mask;
+    if (ReadLayerList(node, mask, context)) value = mask;
     return;
+  } else if (node.IsMap()) {
+    const DataNode except = node["allBut"];
+    if (except && node.size() == 1) {
+      LayerMask mask;
+      if (ReadLayerList(except, mask, context)) value = ~mask;
+      return;
+    }
   } else if (node.IsNull()) {
     value = {};
     return;
   }
-  context.Error(node, "expected a layer mask: a list of layer names or numbers");
+  context.Error(node, "expected a layer mask: a list of layer names or numbers, or {allBut: [layers]}");
 }
 
 std::shared_ptr<void> LoadResourceByName(LoadContext& context, std::type_index type, const DataNode& name) {

@@ -96,7 +96,11 @@ void ObjectBuilder::Fill(GameObject& object, const DataNode& node, bool fromTemp
   if (const DataNode n = node["tag"]) {
     std::string tag;
     FieldCodec<std::string>::Read(n, tag, context_);
-    object.set_tag(std::move(tag));
+    if (!tag.empty() && !LayerTable::Global().IsTag(tag)) {
+      context_.Error(n, "unknown tag \"" + tag + "\"");
+    } else {
+      object.set_tag(std::move(tag));
+    }
   }
   if (const DataNode n = node["layer"]) {
     const int layer = n.IsScalar() ? LayerMask::NameToLayer(n.Scalar()) : -1;

@@ -2,11 +2,40 @@
 
 #include "platform/engine/game_object.h"
 
+#include <fmt/format.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace sr {
 
 Registry& Registry::Get() {
   static Registry registry;
   return registry;
+}
+
+std::string TypeName(std::type_index type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : type.name();
+  std::free(readable);
+  return name;
+}
+
+bool Registry::Claim(const char* kind, const std::string& name, std::type_index type, const std::string& previousName,
+                     std::type_index taken) {
+  if (taken != typeid(void) && taken != type) {
+    problems_.push_back(fmt::format("{} name \"{}\" is registered twice: by {} and by {}", kind, name, TypeName(taken),
+                                    TypeName(type)));
+    return false;
+  }
+  if (!previousName.empty() && previousName != name) {
+    problems_.push_back(fmt::format("{} type {} is registered under two names: \"{}\" and \"{}\"", kind,
+                                    TypeName(type), previousName, name));
+    return false;
+  }
+  return true;
 }
 
 ComponentType& Registry::Component(std::type_index type) {

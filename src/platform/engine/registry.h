@@ -228,6 +228,11 @@ class Registry {
   template <class T, class Base = void>
   bool RegisterRecord(std::string name, bool isAsset, void (*declare)(TypeBuilder<T>&));
 
+  // Registrations that cannot both stand: two C++ types under one name, or one type under two
+  // names. One line each, naming both; empty when every registration is sound. The engine
+  // refuses to start while there are any.
+  const std::vector<std::string>& Problems() const { return problems_; }
+
   const ComponentType* FindComponent(std::string_view name) const;
   const ComponentType* FindComponent(std::type_index type) const;
   const RecordType* FindRecord(std::string_view name) const;
@@ -237,16 +242,32 @@ class Registry {
  private:
   ComponentType& Component(std::type_index type);
   RecordType& Record(std::type_index type);
+  // Records a conflict when `name` is taken by another type or `type` already has another name.
+  // Answers whether the registration may go ahead.
+  bool Claim(const char* kind, const std::string& name, std::type_index type, const std::string& previousName,
+             std::type_index taken);
 
   std::map<std::type_index, std::unique_ptr<ComponentType>> components_;
   std::map<std::type_index, std::unique_ptr<RecordType>> records_;
   std::map<std::string, const ComponentType*, std::less<>> componentsByName_;
   std::map<std::string, const RecordType*, std::less<>> recordsByName_;
+  std::vector<std::string> problems_;
 };
+
+// The C++ name of a type, readable ("sr::fps::Shooter").
+std::string TypeName(std::type_index type);
 
 template <class T, class Base>
 bool Registry::RegisterComponent(std::string name, void (*declare)(TypeBuilder<T>&)) {
   static_assert(std::is_base_of_v<sr::Component, T>);
+  {
+    auto taken = componentsByName_.find(name);
+    const ComponentType* existing = components_.count(typeid(T)) ? components_.at(typeid(T)).get() : nullptr;
+    if (!Claim("component", name, typeid(T), existing ? existing->name : std::string(),
+               taken == componentsByName_.end() ? std::type_index(typeid(void)) : taken->second->cppType)) {
+      return false;
+    }
+  }
   ComponentType& type = Component(typeid(T));
   type.name = name;
   type.cppType = typeid(T);
@@ -265,6 +286,14 @@ bool Registry::RegisterComponent(std::string name, void (*declare)(TypeBuilder<T
 
 template <class T, class Base>
 bool Registry::RegisterRecord(std::string name, bool isAsset, void (*declare)(TypeBuilder<T>&)) {
+  {
+    auto taken = recordsByName_.find(name);
+    const RecordType* existing = records_.count(typeid(T)) ? records_.at(typeid(T)).get() : nullptr;
+    if (!Claim(isAsset ? "asset" : "record", name, typeid(T), existing ? existing->name : std::string(),
+               taken == recordsByName_.end() ? std::type_index(typeid(void)) : taken->second->cppType)) {
+      return false;
+    }
+  }
   RecordType& type = Record(typeid(T));
   type.name = name;
   type.cppType = typeid(T);

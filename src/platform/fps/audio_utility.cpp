@@ -1,21 +1,20 @@
 #include "platform/fps/audio_utility.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
+#include "platform/fps/framework_hooks.h"
 
 namespace sr::fps {
 namespace {
 
-AudioUtility::PlayHook& Hook() {
-  static AudioUtility::PlayHook hook;
-  return hook;
+void Play(GameObject& source, const std::string& clip, float pitch) {
+  if (auto& play = FrameworkHooks::Of(source.engine()).playSound) play(source, clip, pitch);
 }
 
 float TimeScale() { return Engine::HasCurrent() ? Engine::Current().time().timeScale : 1.0f; }
 
 }  // namespace
-
-void AudioUtility::SetPlayHook(PlayHook hook) { Hook() = std::move(hook); }
 
 float AudioUtility::DrawPitch(glm::vec2 pitchRange, float timeScale, Random& random) {
   const glm::vec2 d = pitchRange - glm::vec2(1.0f);
@@ -29,12 +28,12 @@ std::optional<int> AudioUtility::PlayRandomSound(GameObject& source, std::span<c
   const int index = Random::Global().Range(0, static_cast<int>(clips.size()));
   if (clips[index].empty()) return std::nullopt;
   const float pitch = DrawPitch(pitchRange, TimeScale(), Random::Global());
-  if (Hook()) Hook()(source, clips[index], pitch);
+  Play(source, clips[index], pitch);
   return index;
 }
 
 void AudioUtility::PlaySound(GameObject& source, const std::string& clip) {
-  if (!clip.empty() && Hook()) Hook()(source, clip, TimeScale());
+  if (!clip.empty()) Play(source, clip, TimeScale());
 }
 
 bool AudioUtility::PlayRandomSound(AudioSourceState* source, std::span<const std::shared_ptr<const AudioClip>> clips,

@@ -2,9 +2,9 @@
 // The random-sound utility: draws one clip of a list from the game's random source and plays
 // it at a pitch that follows the time scale, so slow motion deepens it.
 //
-// Components that know their sounds by clip name play them through a hook that the audio
-// module's source component will answer (it plays `clip` on the audio source of `source`);
-// until one is set, such sounds are drawn but not heard. Code that holds an AudioSourceState
+// Components that know their sounds by clip name play them through the engine's
+// FrameworkHooks::playSound (which plays `clip` on the audio source of `source`); until the
+// game sets it, such sounds are drawn but not heard. Code that holds an AudioSourceState
 // plays on it directly.
 
 #include "platform/audio/audio_clip.h"
@@ -27,9 +27,6 @@ namespace sr::fps {
 
 class AudioUtility {
  public:
-  using PlayHook = std::function<void(GameObject& source, const std::string& clip, float pitch)>;
-  static void SetPlayHook(PlayHook hook);
-
   // The pitch a sound is played at: the time scale, or a draw from `pitchRange` times the
   // time scale when the range is not (1, 1).
   static float DrawPitch(glm::vec2 pitchRange, float timeScale, Random& random);

@@ -1,8 +1,10 @@
 #include "platform/fps/damage_handler.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/layers.h"
 #include "platform/engine/registry.h"
 #include "platform/fps/audio_utility.h"
+#include "platform/fps/framework_hooks.h"
 #include "platform/physics/collider.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ void DamageHandler::Damage(float amount) { Damage(DamageInfo(amount, Ref<Transfo
 
 void DamageHandler::Damage(const DamageInfo& info) {
   if (!isActiveAndEnabled() || !std::isfinite(info.Damage) || info.Damage <= 0 || IsDead()) return;
+  if (const auto& refuse = FrameworkHooks::Of(engine()).beforeDamage; refuse && !refuse(*this, info)) return;
   if (beforeDamage && !beforeDamage(info)) return;
   CurrentHealth = std::max(0.0f, CurrentHealth - info.Damage);
   if (CurrentHealth <= 0) Die();
@@ -49,7 +52,7 @@ void DamageHandler::BindToHub(PlayerEventHub& hub) {
 // ---- Power-ups --------------------------------------------------------------------------------
 
 void PowerupBase::Start() {
-  if (RecipientTags.empty()) RecipientTags.push_back("Player");
+  if (RecipientTags.empty()) RecipientTags.emplace_back(tags::kPlayer);
 }
 
 void PowerupBase::OnTriggerEnter(Collider& other) { Contact(other.gameObject()); }

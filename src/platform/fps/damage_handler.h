@@ -1,7 +1,8 @@
 #pragma once
 // The player's health. Damage arrives as the "Damage" message (a plain amount or a damage
 // record) on the player's object, or through the hub's damage messages. Before any damage is
-// applied `beforeDamage` may refuse it (the game's cheat mode); when health reaches 0 the
+// applied the engine's FrameworkHooks::beforeDamage (the game's cheat mode) and then the
+// handler's own `beforeDamage` may refuse it; when health reaches 0 the
 // handler runs `beforeDeath` (the game's bookkeeping of where the player died) and then starts
 // the hub's "dead" activity, once. Stopping "dead" revives: health comes back to the maximum
 // if it was used up.

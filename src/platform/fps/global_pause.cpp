@@ -3,44 +3,37 @@
 #include "platform/engine/engine.h"
 
 namespace sr::fps {
-namespace {
 
-struct PauseState {
-  bool paused = false;
-  float scaleBefore = 1;  ///< The time scale when the pause began.
-  Event<bool> changed;
-};
-
-PauseState& State() {
-  static PauseState state;
-  return state;
+GlobalPause& GlobalPause::Of(Engine& engine) {
+  GlobalPause& pause = engine.Service<GlobalPause>();
+  pause.engine_ = &engine;
+  return pause;
 }
 
-}  // namespace
-
-bool GlobalPause::IsPaused() { return State().paused; }
-
-void GlobalPause::SetPaused(bool paused) {
-  PauseState& state = State();
-  if (state.paused == paused) return;
-  state.paused = paused;
-  if (Engine::HasCurrent()) {
-    Time& time = Engine::Current().time();
+void GlobalPause::Set(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  if (engine_) {
+    Time& time = engine_->time();
     if (paused) {
-      state.scaleBefore = time.timeScale;
+      scaleBefore_ = time.timeScale;
       time.timeScale = 0;
     } else {
-      time.timeScale = state.scaleBefore > 0 ? state.scaleBefore : 1;
+      time.timeScale = scaleBefore_ > 0 ? scaleBefore_ : 1;
     }
   }
-  state.changed.Raise(paused);
+  changed_.Raise(paused);
 }
 
-Event<bool>& GlobalPause::changed() { return State().changed; }
+bool GlobalPause::IsPaused() { return Engine::HasCurrent() && Of(Engine::Current()).paused(); }
 
-void GlobalPause::Reset() {
-  State().paused = false;
-  State().scaleBefore = 1;
+void GlobalPause::SetPaused(bool paused) {
+  if (Engine::HasCurrent()) Of(Engine::Current()).Set(paused);
+}
+
+Event<bool>& GlobalPause::changed() {
+  static Event<bool> none;  // no engine: nothing is ever raised on it
+  return Engine::HasCurrent() ? Of(Engine::Current()).onChanged() : none;
 }
 
 }  // namespace sr::fps

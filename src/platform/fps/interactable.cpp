@@ -1,26 +1,18 @@
 #include "platform/fps/interactable.h"
 
 #include "platform/engine/registry.h"
+#include "platform/engine/layers.h"
+#include "platform/fps/framework_hooks.h"
 #include "platform/physics/collider.h"
 
 #include <algorithm>
 
 namespace sr::fps {
-namespace {
-
-std::function<bool()>& EnemiesInPlay() {
-  static std::function<bool()> hook;
-  return hook;
-}
-
-}  // namespace
-
-void Interactable::SetEnemiesInPlayHook(std::function<bool()> hook) { EnemiesInPlay() = std::move(hook); }
-
 bool Interactable::TryInteract(PlayerEventHub&) { return false; }
 
 bool Interactable::EnemyAlived() const {
-  const bool enemies = EnemiesInPlay() ? EnemiesInPlay()() : false;
+  const auto& inPlay = FrameworkHooks::Of(engine()).enemiesInPlay;
+  const bool enemies = inPlay ? inPlay() : false;
   return checkForActiveEnemies && enemies;
 }
 
@@ -32,7 +24,7 @@ bool Interactable::Use(PlayerEventHub& player) {
 }
 
 void Interactable::Start() {
-  if (RecipientTags.empty()) RecipientTags.push_back("Player");
+  if (RecipientTags.empty()) RecipientTags.emplace_back(tags::kPlayer);
   if (interactType == InteractType::Trigger) {
     if (auto* collider = GetComponent<Collider>()) collider->set_isTrigger(true);
   }

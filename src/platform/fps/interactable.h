@@ -34,14 +34,12 @@ class Interactable : public Component {
   DesignerEvent onInteract;                ///< Runs on every use, before TryInteract answers.
   Ref<PlayerEventHub> m_Player;            ///< Who last set it off.
 
-  // The game's test for enemies in play; none answers "no enemies".
-  static void SetEnemiesInPlayHook(std::function<bool()> hook);
-
   // A use by `player`: true holds the object as the player's current interaction.
   virtual bool TryInteract(PlayerEventHub& player);
   virtual void FinishInteraction() {}
-  // True while enemies are in play and this object waits for them to be gone. The hook is
-  // asked on every call, whatever the flag (the game's bookkeeping happens there).
+  // True while enemies are in play and this object waits for them to be gone. The engine's
+  // FrameworkHooks::enemiesInPlay is asked on every call, whatever the flag (the game's
+  // bookkeeping happens there).
   bool EnemyAlived() const;
 
   // Use through the interaction system: the designer event, then TryInteract.

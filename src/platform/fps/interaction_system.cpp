@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/fps/framework_hooks.h"
 #include "platform/fps/interactable.h"
 #include "platform/fps/player_camera.h"
 #include "platform/fps/ray_query.h"
@@ -12,23 +13,17 @@
 namespace sr::fps {
 namespace {
 
-struct PromptHooks {
-  InteractionSystem::ShowHook show;
-  InteractionSystem::HideHook hide;
-};
-PromptHooks& Hooks() {
-  static PromptHooks hooks;
-  return hooks;
-}
-
 // Objects further than this are never offered, whatever their InteractDistance says.
 constexpr float kLongestReach = 50.0f;
 
 }  // namespace
 
-void InteractionSystem::SetPromptHooks(ShowHook show, HideHook hide) {
-  Hooks().show = std::move(show);
-  Hooks().hide = std::move(hide);
+void InteractionSystem::ShowPrompt(Interactable& offered) {
+  if (auto& show = FrameworkHooks::Of(engine()).showPrompt) show(offered);
+}
+
+void InteractionSystem::HidePrompt() {
+  if (auto& hide = FrameworkHooks::Of(engine()).hidePrompt) hide();
 }
 
 void InteractionSystem::Start() { camera_ = Ref<PlayerCamera>(gameObject().GetComponentInChildren<PlayerCamera>()); }
@@ -64,7 +59,7 @@ void InteractionSystem::LateUpdate() {
   found_ = Ref<Interactable>(found);
   if (!found) {
     resting_.reset();
-    if (Hooks().hide) Hooks().hide();
+    HidePrompt();
     return;
   }
   if (resting_.get() != found) {
@@ -73,7 +68,7 @@ void InteractionSystem::LateUpdate() {
   }
   if (found->interactType == InteractType::Trigger || found->EnemyAlived()) return;
   if (time().time - restingSince_ + 1e-4f < found->DelayShowingText) return;
-  if (Hooks().show) Hooks().show(*found);
+  ShowPrompt(*found);
 }
 
 bool InteractionSystem::Use() {
@@ -81,7 +76,7 @@ bool InteractionSystem::Use() {
   Interactable* target = found_.get();
   if (!h || !target || target->interactType != InteractType::Normal || h->Interactable.Get()) return false;
   if (!target->Use(*h)) return false;
-  if (Hooks().hide) Hooks().hide();
+  HidePrompt();
   h->Interactable.Set(Ref<Component>(target));
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/fps/framework_hooks.h"
 
 #include <algorithm>
 
@@ -140,9 +141,14 @@ void PlayerEventHub::OnEnable() {
   auto& hubs = LiveHubs();
   std::erase_if(hubs, [](const Ref<PlayerEventHub>& h) { return !h; });
   hubs.push_back(Ref<PlayerEventHub>(this));
+  // HUD text from any part of the player reaches whatever the game shows it on.
+  HudText.Listen(this, [this](const std::string& text) {
+    if (auto& show = FrameworkHooks::Of(engine()).hudText) show(text);
+  });
 }
 
 void PlayerEventHub::OnDisable() {
+  HudText.Withdraw(this);
   std::erase_if(LiveHubs(), [this](const Ref<PlayerEventHub>& h) { return !h || h.get() == this; });
 }
 

@@ -16,7 +16,7 @@ std::optional<RayHit> CastRay(const Engine& engine, const RayRequest& request) {
     return std::nullopt;
   }
   physics::QueryFilter filter;
-  filter.mask = request.mask.value;
+  filter.mask = request.mask;
   filter.hitTriggers = request.hitTriggers;
   if (request.ignore && request.ignore->inWorld()) filter.ignore = request.ignore->worldId();
   auto hit = system->world().Raycast(request.origin, request.direction, request.maxDistance, filter);

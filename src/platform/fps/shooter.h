@@ -37,8 +37,8 @@ class Shooter : public PlayerComponent {
   // ---- Designer fields ----
   std::shared_ptr<WeaponSetup> weapon;  ///< Mounted guns: what they shoot. The player's come from its WeaponHandler.
   bool mounted = false;                 ///< Aim along this object's transform, not the camera.
-  // Bullets pass "Ignore Raycast" (2) and layer 24 (enemy attack volumes and conditional interactables).
-  LayerMask hitMask{~((1u << layers::kIgnoreRaycast) | (1u << layers::kEnemyAttack))};
+  // What bullets hit: every layer but "Ignore Raycast" unless the player's data says otherwise.
+  LayerMask hitMask = kDefaultRaycastLayers;
   glm::vec3 muzzleOffset{0.0f, -0.1f, 0.6f};  ///< Where the flash shines, local to the aim, world units.
 
   // Called once per collider a pellet hits, before the damage is sent (impact effects).

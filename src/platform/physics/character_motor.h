@@ -26,7 +26,7 @@ struct CharacterMotorDesc {
   float slopeLimit = 45.0f;  ///< steepest walkable slope, degrees. [0..90]
   float skinWidth = 0.02f;   ///< gap kept between the capsule and what it touches. [> 0]
   float gravity = 9.81f;     ///< downward acceleration in Update, world units per second²
-  int layer = layer::kDefault;
+  int layer = layers::kDefault;
   void* user = nullptr;      ///< the owner of the capsule's collider
 };
 

@@ -16,7 +16,7 @@ PhysicsSystem* System() { return Engine::HasCurrent() ? PhysicsSystem::Of(Engine
 
 physics::QueryFilter Filter(const PhysicsSystem& system, LayerMask mask, QueryTriggers triggers) {
   physics::QueryFilter filter;
-  filter.mask = mask.value;
+  filter.mask = mask;
   filter.hitTriggers = triggers == QueryTriggers::UseGlobal ? system.queriesHitTriggers : triggers == QueryTriggers::Collide;
   return filter;
 }

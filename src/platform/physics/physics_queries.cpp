@@ -25,7 +25,7 @@ namespace sr::physics {
 namespace {
 
 bool AcceptsShape(const QueryShape& q, std::uint32_t index, const QueryFilter& filter) {
-  if ((filter.mask & q.layerBit) == 0) return false;
+  if (!filter.mask.Intersects(q.layerBit)) return false;
   if (q.isTrigger && !filter.hitTriggers) return false;
   return !(filter.ignore.index == index && filter.ignore.generation == q.generation);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The value types of the physics world: layers and masks, handles, poses, shapes, the
+// The value types of the physics world: masks, handles, poses, shapes, the
 // descriptions colliders, bodies and joints are made from, query filters, hits and trigger
 // pairs. Nothing here names Bullet.
 //
 // Units: world units (metres), seconds of game time, kilograms, degrees where stated.
+
+#include "platform/engine/layers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -18,24 +20,13 @@ namespace sr::physics {
 
 // ---- Layers and masks ---------------------------------------------------------------------
 
-// Layers are numbered 0..31; a mask is a set of layers, bit n for layer n.
-using LayerMask = std::uint32_t;
-inline constexpr int kLayerCount = 32;
-constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
-
-// The layers the game gives a meaning to.
-namespace layer {
-inline constexpr int kDefault = 0;
-inline constexpr int kIgnoreRaycast = 2;  ///< rays (the interaction ray, bullets) pass through
-inline constexpr int kDeadEnemy = 20;     ///< colliders of dead enemies
-inline constexpr int kEnemyAttack = 24;   ///< enemy attack volumes
-inline constexpr int kEnemy = 25;         ///< live enemy colliders ("Enemy")
-inline constexpr int kTriggerVolume = 27; ///< mission trigger volumes
-}  // namespace layer
-
-inline constexpr LayerMask kAllLayers = ~LayerMask{0};
+// Layers and masks are the engine's (platform/engine/layers.h); the world knows no names.
+using ::sr::kLayerCount;
+using ::sr::LayerMask;
+constexpr LayerMask LayerBit(int layer) { return LayerMask::Of({layer}); }
+inline constexpr LayerMask kAllLayers = LayerMask::All();
 // The engine's default set of ray-hit layers: every layer but "Ignore Raycast".
-inline constexpr LayerMask kDefaultRaycastMask = kAllLayers & ~LayerBit(layer::kIgnoreRaycast);
+inline constexpr LayerMask kDefaultRaycastMask = ::sr::kDefaultRaycastLayers;
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -131,7 +122,7 @@ struct Shape {
 struct ColliderDesc {
   Shape shape;
   Pose pose;
-  int layer = layer::kDefault;  ///< [Limit: 0..31]
+  int layer = layers::kDefault;  ///< [Limit: 0..31]
   bool isTrigger = false;       ///< a volume that reports overlaps and stops nothing
   bool enabled = true;          ///< a disabled collider is out of the world: no hits, no pairs
   void* user = nullptr;         ///< the owner's (the collider component); handed back in hits

@@ -314,7 +314,7 @@ void PhysicsWorld::Impl::Insert(std::uint32_t index) {
 void PhysicsWorld::Impl::AddToBullet(std::uint32_t index) {
   ColliderSlot& slot = colliders[index];
   if (slot.inBullet) return;
-  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer)), int(matrix[slot.layer]));
+  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer).value), int(matrix[slot.layer].value));
   slot.inBullet = true;
   if (slot.body == kNoSlot) slot.object->forceActivationState(ISLAND_SLEEPING);
 }
@@ -328,7 +328,7 @@ void PhysicsWorld::Impl::BringInStillAround(std::uint32_t index, float seconds) 
   region.max += reach;
   const LayerMask touches = matrix[slot.layer];
   tree.ForEachOverlapping(region, [this, touches](std::uint32_t other) {
-    if (!colliders[other].inBullet && (touches & queryShapes[other].layerBit)) AddToBullet(other);
+    if (!colliders[other].inBullet && touches.Intersects(queryShapes[other].layerBit)) AddToBullet(other);
   });
 }
 
@@ -622,7 +622,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
-  return (impl_->matrix[a] & LayerBit(b)) != 0;
+  return impl_->matrix[a].Contains(b);
 }
 
 LayerMask PhysicsWorld::CollisionMask(int layer) const { return impl_->matrix[layer]; }

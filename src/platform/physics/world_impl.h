@@ -49,7 +49,7 @@ struct ScaledShape {
 struct alignas(64) QueryShape {
   glm::vec3 position{0.0f};  ///< the shape's centre (pose and scaled offset)
   std::uint32_t generation = 0;
-  LayerMask layerBit = 0;
+  LayerMask layerBit;
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 dims{0.0f};  ///< Box: half extents; Sphere, Capsule: (radius, half segment, 0)
   ShapeType type = ShapeType::Box;

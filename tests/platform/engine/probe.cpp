@@ -15,6 +15,9 @@ SR_COMPONENT(Probe, Component) {
   type.Message("Damage", &Probe::OnDamage);
 }
 
+// A layer these tests name for themselves, as a game module names its own.
+const LayerName kProbesLayer{25, "Probes"};
+
 SR_ENUM(Mood, {"Calm", 0}, {"Alert", 1}, {"Hostile", 2});
 
 SR_COMPONENT(Tuning, Component) {

@@ -61,7 +61,7 @@ objects:
         title: Gate
         offset: [1, 2, 3]
         mood: Hostile
-        mask: [Enemy, 27]
+        mask: [Probes, 27]
         waves: [3, 5, 8]
         target: Groups/Group1/SpawnPoint
         probe: {object: Switch, component: Probe}

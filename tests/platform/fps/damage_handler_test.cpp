@@ -1,5 +1,6 @@
 #include "platform/fps/audio_utility.h"
 #include "platform/fps/damage_handler.h"
+#include "platform/fps/framework_hooks.h"
 #include "support/test_engine.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(Damaged, NonsenseAmountsAreIgnored) {
 
 TEST_F(Damaged, HealthPowerupGivesUpToTheMaximumAndRespawns) {
   std::vector<std::string> sounds;
-  AudioUtility::SetPlayHook([&](GameObject&, const std::string& clip, float) { sounds.push_back(clip); });
+  fps::FrameworkHooks::Of(test.engine()).playSound = [&](GameObject&, const std::string& clip, float) { sounds.push_back(clip); };
   GameObject& pickup = test->CreateObject("Medkit");
   GameObject& model = test->CreateObject("Model", &pickup.transform());
   auto* powerup = pickup.AddComponent<HealthPowerup>([](HealthPowerup& p) {
@@ -122,8 +123,7 @@ TEST_F(Damaged, HealthPowerupGivesUpToTheMaximumAndRespawns) {
   hub->Health.Set(-1);
   powerup->Respawn();
   EXPECT_FALSE(powerup->TryGive(*hub)) << "a player below 0 gets nothing";
-  AudioUtility::SetPlayHook(nullptr);
-}
+  }
 
 }  // namespace
 }  // namespace sr::fps

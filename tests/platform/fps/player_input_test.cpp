@@ -31,7 +31,6 @@ class Inputs : public ::testing::Test {
  protected:
   Inputs() : input(test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map).input()) {
     input.AddSource(script);
-    GlobalPause::Reset();
     player = &test->CreateObject("Player");
     hub = player->AddComponent<PlayerEventHub>();
   }

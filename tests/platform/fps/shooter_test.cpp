@@ -1,5 +1,6 @@
 #include "platform/engine/resources.h"
 #include "platform/fps/audio_utility.h"
+#include "platform/fps/framework_hooks.h"
 #include "platform/fps/interactable.h"
 #include "platform/fps/interaction_system.h"
 #include "platform/fps/player_camera.h"
@@ -50,7 +51,7 @@ class Range : public ::testing::Test {
     inventory->GiveUnits("PistolRound", 24);
     test.Step(20);  // the pistol's wield time
   }
-  ~Range() override { InteractionSystem::SetPromptHooks(nullptr, nullptr); }
+  FrameworkHooks& hooks() { return FrameworkHooks::Of(test.engine()); }
 
   RangeTarget* AddTarget(glm::vec3 at, int layer = 0) {
     GameObject& t = test->CreateObject("Target");
@@ -127,7 +128,7 @@ TEST_F(Range, ShotsFasterThanTheRateOfFireAreRefused) {
 
 TEST_F(Range, RecoilAndSoundsGoThroughTheHooks) {
   std::vector<std::string> sounds;
-  AudioUtility::SetPlayHook([&](GameObject&, const std::string& clip, float) { sounds.push_back(clip); });
+  hooks().playSound = [&](GameObject&, const std::string& clip, float) { sounds.push_back(clip); };
   std::vector<glm::vec2> kicks;
   hub->RecoilKick.Listen(this, [&](float x, float y) { kicks.emplace_back(x, y); });
   ASSERT_TRUE(shooter->RequestFire());
@@ -144,7 +145,6 @@ TEST_F(Range, RecoilAndSoundsGoThroughTheHooks) {
   test.Step(15);
   EXPECT_FALSE(shooter->RequestFire()) << "empty bank, no spares";
   EXPECT_EQ(sounds.back(), "dry_fire");
-  AudioUtility::SetPlayHook(nullptr);
 }
 
 TEST_F(Range, AMountedGunShootsAlongItsOwnTransformOnRequest) {
@@ -165,23 +165,30 @@ TEST_F(Range, AMountedGunShootsAlongItsOwnTransformOnRequest) {
   EXPECT_EQ(hub->CurrentWeaponAmmo.Get(), 12) << "the player's rounds are not used";
 }
 
-TEST_F(Range, TheInteractionRayLooksThroughItsIgnoredLayersAndHitsLayer24) {
+TEST_F(Range, TheInteractionRayLooksThroughTheLayersItsMaskLeavesOut) {
   std::vector<std::string> shown;
-  int hidden = 0;
-  InteractionSystem::SetPromptHooks([&](Interactable& i) { shown.push_back(i.InteractText); }, [&] { ++hidden; });
-  // Ignored layers in front, one on layer 24 behind them, all within reach.
-  for (int layer : {2, 4, 27, 29, 30}) AddSwitch({0, 1.6f, 0.8f + 0.2f * (layer % 5)}, layer, "ignored");
-  AddSwitch({0, 1.6f, 2.2f}, 24, "hit");
+  hooks().showPrompt = [&](Interactable& i) { shown.push_back(i.InteractText); };
+  // "Ignore Raycast" and "Water" in front, then layer 27, then layer 24, all within reach.
+  AddSwitch({0, 1.6f, 0.8f}, layers::kIgnoreRaycast, "ignored");
+  AddSwitch({0, 1.6f, 1.0f}, layers::kWater, "ignored");
+  AddSwitch({0, 1.6f, 1.4f}, 27, "27");
+  AddSwitch({0, 1.6f, 2.2f}, 24, "24");
   test.Step();
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "hit");
+  EXPECT_EQ(shown.back(), "27") << "by default only the engine's two see-through layers are passed";
+
+  shown.clear();
+  interaction->rayMask = LayerMask::AllBut({layers::kIgnoreRaycast, layers::kWater, 27});
+  test.Step();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "24");
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "ignored"), 0);
 }
 
 TEST_F(Range, PromptHooksRunWhenTheViewRestsAndLeavesAndUseRunsTheObject) {
   std::vector<std::string> calls;
-  InteractionSystem::SetPromptHooks([&](Interactable& i) { calls.push_back("show " + i.InteractText); },
-                                    [&] { calls.push_back("hide"); });
+  hooks().showPrompt = [&](Interactable& i) { calls.push_back("show " + i.InteractText); };
+  hooks().hidePrompt = [&] { calls.push_back("hide"); };
   Interactable* lights = AddSwitch({0, 1.6f, 2}, 0);
   lights->DelayShowingText = 0.1f;
   int used = 0;
@@ -217,7 +224,7 @@ TEST_F(Range, PromptHooksRunWhenTheViewRestsAndLeavesAndUseRunsTheObject) {
 
 TEST_F(Range, TriggerInteractablesAreSetOffByRecipientTagsAndOfferNoPrompt) {
   int shows = 0;
-  InteractionSystem::SetPromptHooks([&](Interactable&) { ++shows; }, [] {});
+  hooks().showPrompt = [&](Interactable&) { ++shows; };
   Interactable* pad = AddSwitch({0, 1.6f, 2}, 0);
   pad->interactType = InteractType::Trigger;
   test.Step(2);

@@ -24,7 +24,6 @@ TEST(TimeUtility, ClampsToTheSupportedRangeWithAWarning) {
 
 TEST(GlobalPause, StopsGameTimeAndGivesBackTheScaleItStopped) {
   TestEngine test;
-  fps::GlobalPause::Reset();
   int changes = 0;
   Subscription watch = fps::GlobalPause::changed().Subscribe([&](bool) { ++changes; });
   test->time().timeScale = 0.4f;
@@ -37,6 +36,17 @@ TEST(GlobalPause, StopsGameTimeAndGivesBackTheScaleItStopped) {
   EXPECT_FLOAT_EQ(test->time().timeScale, 0.4f);
   EXPECT_EQ(changes, 2);
   EXPECT_FALSE(fps::GlobalPause::IsPaused());
+}
+
+TEST(GlobalPause, BelongsToItsEngine) {
+  {
+    TestEngine paused;
+    fps::GlobalPause::SetPaused(true);
+    EXPECT_TRUE(fps::GlobalPause::IsPaused());
+  }
+  TestEngine next;
+  EXPECT_FALSE(fps::GlobalPause::IsPaused()) << "a new engine starts unpaused";
+  EXPECT_FLOAT_EQ(next->time().timeScale, 1.0f);
 }
 
 }  // namespace

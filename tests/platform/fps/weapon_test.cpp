@@ -1,6 +1,7 @@
 #include "platform/engine/resources.h"
 #include "platform/fps/ammo.h"
 #include "platform/fps/audio_utility.h"
+#include "platform/fps/framework_hooks.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_setup.h"
 #include "support/test_engine.h"
@@ -249,7 +250,7 @@ TEST(RandomSound, DrawsAClipAndPitchesItWithTheTimeScale) {
   TestEngine test;
   GameObject& source = test->CreateObject("Gun");
   std::vector<std::pair<std::string, float>> played;
-  AudioUtility::SetPlayHook([&](GameObject&, const std::string& clip, float pitch) { played.emplace_back(clip, pitch); });
+  fps::FrameworkHooks::Of(test.engine()).playSound = [&](GameObject&, const std::string& clip, float pitch) { played.emplace_back(clip, pitch); };
   const std::vector<std::string> clips = {"a", "b", "c"};
   test->time().timeScale = 0.1f;
   std::set<int> drawn;
@@ -268,8 +269,7 @@ TEST(RandomSound, DrawsAClipAndPitchesItWithTheTimeScale) {
   EXPECT_FALSE(AudioUtility::PlayRandomSound(source, std::vector<std::string>{}));
   EXPECT_FALSE(AudioUtility::PlayRandomSound(source, std::vector<std::string>{""}));
   EXPECT_FALSE(AudioUtility::PlayRandomSound(nullptr, std::vector<std::shared_ptr<const AudioClip>>{}));
-  AudioUtility::SetPlayHook(nullptr);
-}
+  }
 
 }  // namespace
 }  // namespace sr::fps

@@ -1,6 +1,7 @@
 // Rigid bodies and joints: gravity, kinematic bodies, constraints, forces and a ragdoll.
 
 #include "platform/physics/physics_world.h"
+#include "test_layers.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>

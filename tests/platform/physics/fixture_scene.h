@@ -14,6 +14,7 @@
 //   ramp           mesh quad rising towards −x: y 0 at x −11, 2 at −15 layer 0
 
 #include "platform/physics/physics_world.h"
+#include "test_layers.h"
 
 #include <glm/gtc/constants.hpp>
 

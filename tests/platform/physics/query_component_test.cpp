@@ -29,7 +29,7 @@ constexpr const char* kScene = R"(
     position: [10, 2, 0]
     components: [{type: BoxCollider, size: [1, 4, 10]}]
   - name: Enemy
-    layer: Enemy
+    layer: 25
     position: [5, 1, 0]
     components: [{type: CapsuleCollider, radius: 0.5, height: 2}]
   - name: DeadEnemy

@@ -2,6 +2,7 @@
 
 #include "platform/physics/character_motor.h"
 #include "platform/physics/physics_world.h"
+#include "test_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST_F(TriggerScene, TwoStillCollidersNeverPair) {
 TEST_F(TriggerScene, TheCollisionMatrixDecidesWhichLayersPair) {
   world.SetLayerCollision(layer::kTriggerVolume, layer::kDefault, false);
   EXPECT_FALSE(world.LayersCollide(layer::kDefault, layer::kTriggerVolume));
-  EXPECT_EQ(world.CollisionMask(layer::kTriggerVolume) & LayerBit(layer::kDefault), 0u);
+  EXPECT_FALSE(world.CollisionMask(layer::kTriggerVolume).Contains(layer::kDefault));
   const BodyId ball = DropBall({0, 0.5f, 0});
   world.SetUseGravity(ball, false);
   recorder.Step(2);
