@@ -1,4 +1,5 @@
 #include "ai/attack_box.h"
+#include "core/game_layers.h"
 
 #include "core/game_manager.h"
 #include "platform/engine/game_object.h"
@@ -18,7 +19,7 @@ void AttackBox::Awake() {
   if (Collider* c = GetComponent<Collider>(); c && attackAmmount == 0) c->set_enabled(false);
 }
 
-void AttackBox::Start() { gameObject().set_layer(layers::kEnemyAttack); }
+void AttackBox::Start() { gameObject().set_layer(game::layer::kEnemyAttack); }
 
 void AttackBox::EnableAttack(float amount) {
   attackAmmount = amount;
@@ -37,7 +38,7 @@ bool AttackBox::open() const {
 }
 
 void AttackBox::OnTriggerEnter(Collider& other) {
-  if (!open() || !other.gameObject().CompareTag("Player")) return;
+  if (!open() || !other.gameObject().CompareTag(game::tag::kPlayer)) return;
   const fps::DamageInfo record(attackAmmount, Ref<Transform>(&other.transform()), fps::DamageType::Impact);
   const glm::vec3 direction = math::Normalize(other.transform().position() - transform().root().position());
   // Pushes and shakes go to the player as a whole; the damage to the touched collider's object.

@@ -1,4 +1,5 @@
 #include "ai/health_script.h"
+#include "core/game_layers.h"
 
 #include "ai/attack_box.h"
 #include "ai/npc_controller.h"
@@ -132,7 +133,7 @@ void HealthScript::Kill(BodyPart part) {
   for (const Ref<Collider>& collider : cols) {
     if (Collider* c = collider.get()) {
       c->set_enabled(true);
-      c->gameObject().set_layer(layers::kDeadEnemy);
+      c->gameObject().set_layer(game::layer::kDeadEnemy);
     }
   }
   Invoke("Death", kDeathDelay);

@@ -1,4 +1,5 @@
 #include "ai/npc_controller.h"
+#include "core/game_layers.h"
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -80,7 +81,7 @@ void NPCController::Start() {
   if (!enemy) {
     if (fps::PlayerEventHub* player = fps::PlayerEventHub::Local()) {
       enemy = Ref<Transform>(&player->transform());
-    } else if (GameObject* tagged = engine().FindWithTag("Player")) {
+    } else if (GameObject* tagged = engine().FindWithTag(game::tag::kPlayer)) {
       enemy = Ref<Transform>(&tagged->transform());
     }
   }

@@ -1,4 +1,5 @@
 #include "ai/wake_zone.h"
+#include "core/game_layers.h"
 
 #include "ai/health_script.h"
 #include "ai/npc_controller.h"
@@ -28,7 +29,7 @@ void WakeZone::Wake() {
 }
 
 void WakeZone::OnTriggerEnter(Collider& other) {
-  if (other.gameObject().CompareTag("Player")) Wake();
+  if (other.gameObject().CompareTag(game::tag::kPlayer)) Wake();
 }
 
 SR_COMPONENT(WakeZone, Component) {

@@ -1,4 +1,5 @@
 #include "level/level_clear_script.h"
+#include "core/game_layers.h"
 
 #include "level/menu_music.h"
 #include "platform/engine/engine.h"
@@ -12,7 +13,7 @@ void LevelClearScript::ClearLevel() { Invoke("Clear", 1.0f); }
 
 void LevelClearScript::Clear() {
   if (levelClearUI) levelClearUI->SetActive(true);
-  if (GameObject* hud = engine().FindWithTag("MainUI")) hud->SetActive(false);
+  if (GameObject* hud = engine().FindWithTag(game::tag::kMainUI)) hud->SetActive(false);
   if (fps::PlayerEventHub* hub = player.get()) {
     hub->InputAllowed.Set(false);
     if (auto* camera = hub->gameObject().GetComponentInChildren<fps::PlayerCamera>()) camera->SetState("Freeze");

@@ -1,4 +1,5 @@
 #include "level/level_manager.h"
+#include "core/game_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,7 +243,7 @@ Routine LevelManager::FadeControllerUI() {
   if (fps::PlayerEventHub* player = fps::PlayerEventHub::Local()) {
     if (auto* weapons = player->GetComponent<fps::WeaponHandler>()) weapons->Unwield();
   }
-  GameObject* hud = engine().FindWithTag("MainUI");
+  GameObject* hud = engine().FindWithTag(game::tag::kMainUI);
   ui::CanvasGroup* group = hud ? hud->GetComponent<ui::CanvasGroup>() : nullptr;
   if (!group) log::Warning("LevelManager: no HUD root tagged \"MainUI\" with a canvas group to fade");
   Ref<ui::CanvasGroup> fading(group);

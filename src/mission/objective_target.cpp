@@ -1,4 +1,5 @@
 #include "mission/objective_target.h"
+#include "core/game_layers.h"
 
 #include "level/level_manager.h"
 #include "platform/engine/game_object.h"
@@ -15,7 +16,7 @@ void ObjectiveTarget::Start() {
 }
 
 void ObjectiveTarget::OnTriggerEnter(Collider& other) {
-  if (!other.gameObject().CompareTag("Player")) return;
+  if (!other.gameObject().CompareTag(game::tag::kPlayer)) return;
   if (LevelManager* level = LevelManager::Instance()) {
     level->ClearLevel(0);
   } else {

@@ -1,4 +1,5 @@
 #include "ai_fixture.h"
+#include "core/game_layers.h"
 
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
@@ -83,7 +84,6 @@ std::string LogText(const log::Capture& logs) {
 }
 
 AiTest::AiTest(bool withPhysics) {
-  fps::GlobalPause::Reset();
   if (withPhysics) test->AddSystem<PhysicsSystem>();
   test->AddSystem<AnimationSystem>();
   test->AddSystem<AudioSystem>(nullptr);
@@ -96,7 +96,7 @@ AiTest::AiTest(bool withPhysics) {
   LevelTally::SetInstance(tally);
 
   player = &test->CreateObject("Player");
-  player->set_tag("Player");
+  player->set_tag(std::string(game::tag::kPlayer));
   hub = player->AddComponent<fps::PlayerEventHub>();
   player->AddComponent<CharacterController>();
   playerHealth = player->AddComponent<fps::DamageHandler>([](fps::DamageHandler& d) { d.MaxHealth = 100; });
@@ -106,7 +106,6 @@ AiTest::AiTest(bool withPhysics) {
 }
 
 AiTest::~AiTest() {
-  fps::GlobalPause::Reset();
   SoundCues::SetInstance(nullptr);
   LevelTally::SetInstance(nullptr);
 }

@@ -1,5 +1,6 @@
 // Melee: attack boxes opened by the attack clip's events touch the player once per opening.
 #include "ai_fixture.h"
+#include "core/game_layers.h"
 #include "platform/engine/math.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/registry.h"
@@ -37,7 +38,7 @@ class Melee : public AiTest {
 TEST_F(Melee, AnOpenBoxHitsOnceWhileThePlayerStaysInside) {
   AttackBox* box = enemy.boxes->attack1.get();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->gameObject().layer(), layers::kEnemyAttack);
+  EXPECT_EQ(box->gameObject().layer(), game::layer::kEnemyAttack);
   EXPECT_FALSE(box->open()) << "closed until an attack opens it";
   enemy.boxes->EnableAttack1Hitbox(8);
   test.Step(30);

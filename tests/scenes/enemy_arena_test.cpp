@@ -31,7 +31,6 @@ using sr::testing::TestEngine;
 class EnemyArena : public ::testing::Test {
  protected:
   EnemyArena() {
-    fps::GlobalPause::Reset();
     auto& inputs = test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map);
     inputs.input().AddSource(script);
     test->AddSystem<PhysicsSystem>();
@@ -44,7 +43,6 @@ class EnemyArena : public ::testing::Test {
     camera = player->GetComponentInChildren<fps::PlayerCamera>();
     test.Step(30);
   }
-  ~EnemyArena() override { fps::GlobalPause::Reset(); }
 
   void AimAt(const glm::vec3& point) {
     const glm::vec3 look = math::EulerAngles(math::LookRotation(point - camera->transform().position()));

@@ -302,11 +302,13 @@ TEST_F(RangeScene, EscapePausesUnderThePauseScreenAndResumes) {
   EXPECT_FALSE(GlobalPause::IsPaused());
   EXPECT_TRUE(test->application().quitRequested());
   test->application().CancelQuit();
+}
+
 // The range with a game manager, as a level has one: the player framework's hooks reach it.
 class RangeWithGameManager : public RangeScene {
  protected:
   RangeWithGameManager() {
-    GameObject& hud = test->CreateObject("HUD");
+    GameObject& hud = test->CreateObject("RecordedHud");
     prompt = hud.AddComponent<RecordedPrompt>();
     messages = hud.AddComponent<RecordedMessages>();
     manager = test->CreateObject("GameManager").AddComponent<GameManager>([&](GameManager& m) {
