@@ -1,5 +1,6 @@
 // A death: the reports, the game-over screen three seconds of game time later, and the ways
 // back: restart, the main menu, and the revive where the player fell, with its blast.
+#include "core/game_layers.h"
 #include "level/end_game_ui_script.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_manager.h"
@@ -142,7 +143,7 @@ TEST_F(LevelDeath, TheScreensOwnReviveBlastsOnTheScreensLayers) {
   Die();
   test.RunFor(3.1f);
   auto* screen = test.Find("GameOver")->GetComponent<EndGameUIScript>();
-  screen->mask = LayerMask::Of({layers::kDeadEnemy});
+  screen->mask = LayerMask::Of({game::layer::kDeadEnemy});
   screen->Respawn();
   test.Step();
   EXPECT_FALSE(player().Dead.Active());

@@ -91,7 +91,6 @@ std::string YardScene(const std::string& extra) {
 
 LevelTest::LevelTest()
     : test({{"build.yaml", kBuild}, {"scenes/Boot.yaml", kBoot}, {"scenes/Yard.yaml", YardScene()}}) {
-  fps::GlobalPause::Reset();
   auto& inputs = test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map);
   inputs.input().AddSource(script);
   test->AddSystem<ui::UiSystem>(test.engine(), &inputs.input());
@@ -99,7 +98,6 @@ LevelTest::LevelTest()
 }
 
 LevelTest::~LevelTest() {
-  fps::GlobalPause::Reset();
   Application::Global().SetTargetFrameRate(-1);
   Application::Global().SetVSyncCount(1);
 }
