@@ -73,7 +73,7 @@ void NPCController::Awake() {
   // Live enemies are kinematic hurt boxes steered by the crowd, which keeps them apart; their
   // parts touching one another would only cost contact pairs with no response.
   if (PhysicsSystem* physics = engine().GetSystem<PhysicsSystem>()) {
-    physics->SetLayerCollision(layers::kEnemy, layers::kEnemy, false);
+    physics->SetLayerCollision(game::layer::kEnemy, game::layer::kEnemy, false);
   }
 }
 
