@@ -134,6 +134,7 @@ void PhysicsSystem::WriteBack() {
   for (Rigidbody* b : bodies_) {
     const bool moved = b->movePosition_ || b->moveRotation_;
     if ((b->isKinematic_ && !moved) || !b->hasBody() || !b->collider_->inWorld()) continue;
+    if (!moved && world_.IsSleeping(b->body_)) continue;  // it has not moved since it fell asleep
     byDepth_.emplace_back(Depth(b->transform()), b);
   }
   // Parents first: placing a parent carries its children along, so they are placed after it.

@@ -176,6 +176,39 @@ TEST_F(Ragdoll, ADynamicBodyTakesForcesAndMovesItsTransform) {
   EXPECT_NEAR(glm::distance(leg.position(), glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
 }
 
+class Sleep : public PhysicsSceneTest {};
+
+// A crate comes to rest and sleeps; game code moving it, or the floor under it, wakes it and
+// its transform follows the simulation again.
+TEST_F(Sleep, ARestingCrateSleepsAndWakesWhenGameCodeMovesItOrItsFloor) {
+  Load(R"(
+  - name: Floor
+    position: [0, -0.5, 0]
+    components: [{type: BoxCollider, size: [20, 1, 20]}]
+  - name: Ledge
+    position: [5, 1.5, 0]
+    components: [{type: BoxCollider, size: [2, 1, 2]}]
+  - name: Crate
+    position: [0, 0.6, 0]
+    components: [{type: BoxCollider}, {type: Rigidbody}]
+)");
+  Transform& crate = Object("Crate").transform();
+  auto asleep = [&] { return physics->world().IsSleeping(Get<Rigidbody>("Crate").bodyId()); };
+  test.RunFor(4.0f);
+  EXPECT_NEAR(crate.position().y, 0.5f, 0.02f);
+  EXPECT_TRUE(asleep());
+  crate.set_position({5, 2.6f, 0});  // onto the ledge
+  test.Step(2);  // a fixed step at least
+  EXPECT_FALSE(asleep());
+  test.RunFor(4.0f);
+  EXPECT_NEAR(crate.position().y, 2.5f, 0.02f) << "it rests on the ledge";
+  EXPECT_TRUE(asleep());
+  EXPECT_NEAR(crate.position().x, 5.0f, 0.02f);
+  Object("Ledge").transform().set_position({5, -5, 0});  // the ledge drops away
+  test.RunFor(1.0f);
+  EXPECT_NEAR(crate.position().y, 0.5f, 0.05f) << "it fell to the floor";
+}
+
 class Controller : public PhysicsSceneTest {};
 
 // Floor at y 0; a step 0.25 high from x 2 to x 4; an alarm trigger at x 5..6; a wall face at
