@@ -59,8 +59,8 @@ BRUTE = Kind(
     "Brute",
     comment="The brute: a head taller and twice as wide, grey armour plates over dark skin, orange eyes,\n"
             "fists like blocks. Walks straight at the player and brings both fists down, slowly and hard.",
-    scale=1.0, hip=1.12, shoulder=0.42, chestW=0.84, chestD=0.46, chestH=0.72, headR=0.17,
-    armLen=0.86, armW=0.24, legLen=1.08, legW=0.28, handSize=0.5,
+    scale=1.0, hip=1.12, shoulder=0.42, chestW=0.84, chestD=0.46, chestH=0.72, headR=0.2,
+    armLen=0.86, armW=0.24, legLen=1.08, legW=0.28, handSize=0.62,
     skin=(0.33, 0.28, 0.28), shirt=(0.42, 0.44, 0.48), trousers=(0.18, 0.16, 0.14), eyes=(1.0, 0.5, 0.0),
     armPitch=-10, hunch=12, health=60, attackMult=2.5, anim="brute", state="BruteIdle",
     attackDistance=2.3, distanceToFlank=0, distanceToRun=3, interval=0.25, simplified=True,
