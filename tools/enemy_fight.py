@@ -2,7 +2,7 @@
 """Runs a fight for measuring and for pictures: the enemy arena with N enemies of the three
 kinds round the player, all awake from the first frame, in a copy of data/ with one scene
 added ("Fight"). The player stands and turns, holding fire, with health enough to outlast
-them; with --bot the campaign bot plays it (aiming, shooting, backing off). Prints what the game prints (the frame time median and 99th percentile).
+them. Prints what the game prints (the frame time median and 99th percentile).
 
     tools/enemy_fight.py [--enemies 30] [--frames 600] [--screenshot FILE] [--headless]
                          [--binary build/release/stormreach]
@@ -48,7 +48,6 @@ def main():
     p.add_argument("--frames", type=int, default=600)
     p.add_argument("--screenshot")
     p.add_argument("--headless", action="store_true")
-    p.add_argument("--bot", action="store_true")
     p.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "stormreach"))
     args = p.parse_args()
     work = tempfile.mkdtemp(prefix="stormreach-fight-")
@@ -64,8 +63,6 @@ def main():
                "--data-dir", os.path.join(work, "save")]
         if args.headless:
             cmd.append("--headless")
-        if args.bot:
-            cmd.append("--bot")
         if args.screenshot:
             cmd += ["--screenshot", args.screenshot]
         return subprocess.call(cmd)

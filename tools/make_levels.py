@@ -11,7 +11,8 @@ game loads; run this after changing a layout. Needs only Python's standard libra
     tools/make_levels.py --start AREA    put the player at that group's spawn point
 
 Enemies are listed in a layout one a line, by template name and position, in their level's
-group: `harbor.enemy("Soldier", 4, 12, yaw=180)`.
+group: `harbor.enemy("Walker", 4, 12, yaw=180, pack="Gate")`, with each pack's wake volume:
+`harbor.wake("Gate", 2, -14, 12, 6)`.
 """
 import argparse
 import importlib
@@ -36,8 +37,16 @@ def group_node(scene, g):
     for i, (x, y, z) in enumerate(g.targets):
         targets.add(kit.Node(f"Target{i + 1}", pos=[x, y, z]))
     enemies = kit.Node("Enemies")
-    for template, (x, y, z), yaw in g.enemies:
-        enemies.add(kit.Node(f"{template}#", template=template, pos=[x, y, z], rot=[0, yaw, 0] if yaw else None))
+    packs = {name: enemies.add(kit.Node(name)) for name, _ in g.packs}
+    for template, (x, y, z), yaw, pack in g.enemies:
+        parent = packs[pack] if pack else enemies
+        parent.add(kit.Node(f"{template}#", template=template, pos=[x, y, z], rot=[0, yaw, 0] if yaw else None))
+    # Each pack's wake volume, on the trigger layer: the player walking in wakes the pack.
+    wakes = kit.Node("WakeVolumes")
+    for name, (x, y, z, sx, sy, sz) in g.packs:
+        wakes.add(kit.Node(f"Wake{name}", pos=[x, y + sy / 2, z], layer=27, components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [sx, sy, sz]},
+            {"type": "WakeZone", "group": f"Groups/{g.area}/Enemies/{name}"}]))
 
     target_refs = [f"Groups/{g.area}/Targets/{t.name}" for t in targets.children]
     if g.goal:
@@ -74,6 +83,8 @@ def group_node(scene, g):
         node.add(goal)
         node.add(goal_marker(x, y, z))
     node.add(enemies)
+    if wakes.children:
+        node.add(wakes)
     # The group's own area goes with it: built into the navigation mesh at load, while every
     # group is still on, then drawn and collided with only while its level is played.
     own = [a for a in scene.world.children if a.name == g.area]

@@ -1,16 +1,22 @@
 #include "app/bot_eyes.h"
 
+#include "ai/health_script.h"
+#include "ai/npc_controller.h"
 #include "core/game_manager.h"
 #include "level/level_group.h"
 #include "level/level_manager.h"
 #include "level/level_selection.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/fps/player_camera.h"
 #include "platform/fps/player_event_hub.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace sr::app {
@@ -93,6 +99,79 @@ PilotView BotEyes::View() const {
     view.pitchYaw = hub->Rotation.Get();
   }
   return view;
+}
+
+glm::vec3 BotEyes::Eye() const {
+  fps::PlayerEventHub* hub = Player();
+  if (!hub) return glm::vec3(0.0f);
+  if (const auto* camera = hub->gameObject().GetComponentInChildren<fps::PlayerCamera>()) return camera->transform().position();
+  return hub->Position.Get() + glm::vec3(0, 1.6f, 0);
+}
+
+int BotEyes::Ammo() const {
+  fps::PlayerEventHub* hub = Player();
+  return hub ? hub->CurrentWeaponAmmo.Get() : 0;
+}
+
+int BotEyes::SpareAmmo() const {
+  fps::PlayerEventHub* hub = Player();
+  return hub ? hub->CurrentWeaponSpareAmmo.Get() : 0;
+}
+
+float BotEyes::Health() const {
+  fps::PlayerEventHub* hub = Player();
+  if (!hub) return 0.0f;
+  const float most = hub->MaxHealth.Get();
+  return most > 0 ? hub->Health.Get() / most : 0.0f;
+}
+
+std::vector<EnemySighting> BotEyes::EnemiesInSight(float range) const {
+  std::vector<EnemySighting> seen;
+  if (!Player()) return seen;
+  const int frame = engine_.time().frameCount;
+  const Scene* scene = &engine_.activeScene();
+  if (scene != enemiesScene_ || frame - enemiesListedAt_ >= 30) {
+    enemies_.clear();
+    for (HealthScript* health : engine_.FindObjectsOfType<HealthScript>()) enemies_.emplace_back(health);
+    enemiesListedAt_ = frame;
+    enemiesScene_ = scene;
+  }
+  const glm::vec3 eye = Eye();
+  // Whether the first thing a line from the eye meets on the way to `point` is this enemy.
+  auto clear = [&](const glm::vec3& point, const HealthScript& enemy) {
+    const glm::vec3 to = point - eye;
+    const auto hit = Physics::Raycast(eye, to, glm::length(to) + 0.5f, kDefaultRaycastLayers, QueryTriggers::Ignore);
+    if (!hit || !hit->collider) return false;
+    const HurtBox* box = hit->collider->GetComponent<HurtBox>();
+    return box && box->healthScript.get() == &enemy;
+  };
+  for (const Ref<HealthScript>& ref : enemies_) {
+    const HealthScript* enemy = ref.get();
+    if (!enemy || enemy->dead || !enemy->isActiveAndEnabled()) continue;
+    EnemySighting sighting;
+    bool hasHead = false, hasChest = false;
+    for (const HurtBox* box : enemy->gameObject().GetComponentsInChildren<HurtBox>()) {
+      const Collider* collider = box->GetComponent<Collider>();
+      if (!collider) continue;
+      if (box->bodyPart == BodyPart::Head) {
+        sighting.head = collider->bounds().center;
+        hasHead = true;
+      } else if (box->bodyPart == BodyPart::Chest) {
+        sighting.chest = collider->bounds().center;
+        hasChest = true;
+      }
+    }
+    if (!hasChest) continue;
+    sighting.distance = glm::distance(eye, sighting.chest);
+    if (sighting.distance > range) continue;
+    sighting.headClear = hasHead && clear(sighting.head, *enemy);
+    if (!sighting.headClear && !clear(sighting.chest, *enemy)) continue;
+    const NPCController* npc = enemy->GetComponent<NPCController>();
+    sighting.awake = npc && npc->aiActive;
+    seen.push_back(sighting);
+  }
+  std::sort(seen.begin(), seen.end(), [](const EnemySighting& a, const EnemySighting& b) { return a.distance < b.distance; });
+  return seen;
 }
 
 LevelManager* BotEyes::Level() const { return LevelManager::Instance(); }

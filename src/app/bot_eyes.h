@@ -6,6 +6,8 @@
 
 #include "app/bot_pilot.h"
 
+#include "platform/engine/object.h"
+
 #include <glm/glm.hpp>
 
 #include <optional>
@@ -16,13 +18,24 @@
 namespace sr {
 class Engine;
 class GameObject;
+class HealthScript;
 class LevelManager;
+class Scene;
 namespace fps {
 class PlayerEventHub;
 }
 }  // namespace sr
 
 namespace sr::app {
+
+// An enemy the bot can see: alive, within range and not hidden behind the scenery.
+struct EnemySighting {
+  glm::vec3 head{0.0f};   ///< The middle of its head box, world units.
+  glm::vec3 chest{0.0f};  ///< The middle of its chest box.
+  bool headClear = false; ///< A straight line from the eye reaches the head.
+  float distance = 0.0f;  ///< From the eye to the chest, world units.
+  bool awake = false;     ///< It is after the player.
+};
 
 struct BotRecord {
   float time = 0.0f;  ///< Seconds the clear took.
@@ -57,6 +70,15 @@ class BotEyes {
   // The player of the running level, when there is one and it is alive and free to move.
   fps::PlayerEventHub* Player() const;
   PilotView View() const;
+  // Where the player's eye is (the camera), world units.
+  glm::vec3 Eye() const;
+  // Rounds in the weapon and spare, and health as a fraction of the maximum.
+  int Ammo() const;
+  int SpareAmmo() const;
+  float Health() const;
+  // Enemies in sight within `range` world units of the eye, nearest first.
+  std::vector<EnemySighting> EnemiesInSight(float range) const;
+
   // The running level's manager, or null outside a level.
   LevelManager* Level() const;
   // True once the running level's clear screen shows.
@@ -74,6 +96,10 @@ class BotEyes {
 
  private:
   Engine& engine_;
+  // The enemies of the running scene, looked up again every so often (they come and go).
+  mutable std::vector<Ref<HealthScript>> enemies_;
+  mutable int enemiesListedAt_ = -1000;
+  mutable const Scene* enemiesScene_ = nullptr;
 };
 
 }  // namespace sr::app

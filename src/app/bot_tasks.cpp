@@ -232,6 +232,64 @@ class ReachObjectives final : public BotTask {
   bool headed_ = false;
 };
 
+// A running level with an enemy in sight: face it, aim at the head when the head shows (else
+// the chest), fire when on target, reload when empty, and give ground when hurt and close.
+// The walk to the objectives goes on once nothing is in sight.
+class Fight final : public BotTask {
+ public:
+  // World units: enemies farther than this are left to come nearer.
+  static constexpr float kRange = 30.0f;
+  // Frames between shots: the pistol's 0.25 s, give or take a frame.
+  static constexpr int kShotFrames = 15;
+
+  const char* name() const override { return "fight"; }
+  bool Applies(BotContext& c) override {
+    if (!c.eyes.Level() || !c.eyes.Player() || c.eyes.ClearScreen()) return false;
+    // Not before the walk has read the level's objectives (on its frame kLookFrames).
+    if (c.run.level != c.eyes.Level() || c.run.playingSince < 0 || c.run.frame - c.run.playingSince <= kLookFrames) {
+      return false;
+    }
+    const auto seen = c.eyes.EnemiesInSight(kRange);
+    if (seen.empty()) return false;
+    target_ = seen.front();
+    return true;
+  }
+  void Act(BotContext& c) override {
+    const PilotView view = c.eyes.View();
+    const glm::vec3 aim = target_.headClear ? target_.head : target_.chest;
+    const glm::vec3 to = aim - c.eyes.Eye();
+    const float length = glm::length(to);
+    if (length < 1e-3f) return;
+    const float yawTurn = BotPilot::TurnBetween(view.pitchYaw.y, BotPilot::YawOf(to));
+    const float pitchWanted = -std::asin(std::clamp(to.y / length, -1.0f, 1.0f)) * 57.29578f;
+    const float pitchTurn = BotPilot::TurnBetween(view.pitchYaw.x, pitchWanted);
+    // Most of the way each frame: the look is smoothed over a few frames and would overshoot.
+    c.hands.Look({std::clamp(yawTurn * 0.45f, -15.0f, 15.0f) / BotPilot::kDegreesPerPixel,
+                  -std::clamp(pitchTurn * 0.45f, -10.0f, 10.0f) / BotPilot::kDegreesPerPixel});
+
+    // On target when the error is inside the part aimed at (about its radius at this range).
+    const float tolerance = std::max(0.5f, std::atan(0.1f / length) * 57.29578f);
+    const bool onTarget = std::abs(yawTurn) < tolerance && std::abs(pitchTurn) < tolerance;
+    if (c.eyes.Ammo() == 0) {
+      if (c.eyes.SpareAmmo() > 0 && c.run.frame - lastReload_ > 90) {
+        c.hands.Press("Reload");
+        lastReload_ = c.run.frame;
+      }
+    } else if (onTarget && c.run.frame - lastShot_ >= kShotFrames) {
+      c.hands.Press("Fire1");
+      lastShot_ = c.run.frame;
+    }
+    // Hurt and within reach of a blow: back away while shooting; otherwise hold the ground.
+    const bool close = target_.awake && target_.distance < 4.0f;
+    c.hands.Move(close && (c.eyes.Health() < 0.5f || target_.distance < 2.0f) ? -1.0f : 0.0f);
+  }
+
+ private:
+  EnemySighting target_;
+  int lastShot_ = -1000;
+  int lastReload_ = -1000;
+};
+
 }  // namespace
 
 std::vector<std::unique_ptr<BotTask>> StandardTasks() {
@@ -240,6 +298,7 @@ std::vector<std::unique_ptr<BotTask>> StandardTasks() {
   tasks.push_back(std::make_unique<LeaveClearScreen>());
   tasks.push_back(std::make_unique<PickLevel>());
   tasks.push_back(std::make_unique<PassShop>());
+  tasks.push_back(std::make_unique<Fight>());
   tasks.push_back(std::make_unique<ReachObjectives>());
   return tasks;
 }

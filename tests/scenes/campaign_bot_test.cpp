@@ -78,6 +78,9 @@ TEST(CampaignBot, ClearsTheFirstLevelFromAFreshDataFolderAndTheSaveKeepsIt) {
   EXPECT_GT(rows[0].time, 5.0f) << "the quay is some 60 m long at walking speed";
   EXPECT_LT(rows[0].time, 60.0f);
   EXPECT_EQ(rows[0].deaths, 0);
+  // Both of Harbor's packs stand in the way: the bot shoots its way through, heads first.
+  EXPECT_GE(rows[0].kills, 3);
+  EXPECT_GE(rows[0].headshots, 1);
 
   // The save: Harbor Cleared with the time the bot read off the clear screen, Warehouse open.
   const nlohmann::json save = DumpSave(folder / "Stormreach.save");

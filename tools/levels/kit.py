@@ -15,8 +15,9 @@ class Node:
     """One scene object: transform, components (dicts as the data loader reads them), children."""
 
     def __init__(self, name=None, pos=None, rot=None, scale=None, components=None, template=None,
-                 tag=None, active=None, comment=None):
+                 tag=None, active=None, comment=None, layer=None):
         self.name = name
+        self.layer = layer
         self.pos = pos
         self.rot = rot
         self.scale = scale
@@ -268,7 +269,9 @@ def wall_line(parent, name, x0, z0, x1, z1, height, thickness, texture, color=(1
 
 class Group:
     """One level of a scene: the object holding its LevelGroup, its spawn point, targets, goal
-    volume and enemies. Enemies are listed one a line: `g.enemy("Soldier", x, z, yaw)`."""
+    volume and enemies. Enemies are listed one a line: `g.enemy("Walker", x, z, yaw)`; an enemy
+    of a pack (`pack="Gate"`) sleeps until the player walks into that pack's wake volume
+    (`g.wake("Gate", x, z, sx, sz)`) or shoots it; one of no pack only wakes when shot."""
 
     def __init__(self, level, kind="Levels", area=None, origin=(0, 0), spawn=(0, 0, 0), spawn_yaw=0.0, note=None):
         self.level = level
@@ -280,7 +283,8 @@ class Group:
         self.spawn_yaw = spawn_yaw
         self.targets = []  # (x, y, z)
         self.goal = None   # (x, y, z, sx, sy, sz)
-        self.enemies = []  # (template, (x, y, z), yaw)
+        self.enemies = []  # (template, (x, y, z), yaw, pack)
+        self.packs = []    # (name, (x, z, sx, sz)): wake volumes, group-relative
         self.environment = None
         self.sun = None
         self.extra = Node("Props")  # group-only scenery, shown while the level runs
@@ -291,8 +295,12 @@ class Group:
     def goal_volume(self, x, z, sx=4.0, sz=4.0, y=0.0, sy=3.0):
         self.goal = (x, y, z, sx, sy, sz)
 
-    def enemy(self, template, x, z, yaw=0.0, y=0.0):
-        self.enemies.append((template, (x, y, z), yaw))
+    def enemy(self, template, x, z, yaw=0.0, y=0.0, pack=None):
+        self.enemies.append((template, (x, y, z), yaw, pack))
+
+    def wake(self, pack, x, z, sx, sz, y=0.0, sy=4.0):
+        """The volume that wakes the enemies of `pack` when the player enters it."""
+        self.packs.append((pack, (x, y, z, sx, sy, sz)))
 
     def mood(self, ambient, fog_color, fog_start, fog_end, sky, horizon, ground, sun_rot, sun_color, sun_intensity):
         self.environment = {
@@ -375,6 +383,8 @@ def _object_fields(node):
         f["tag"] = node.tag
     if node.active is not None:
         f["active"] = node.active
+    if node.layer is not None:
+        f["layer"] = node.layer
     if node.pos is not None:
         f["position"] = [round(c, 3) for c in node.pos]
     if node.rot is not None:

@@ -99,6 +99,14 @@ def harbor(scene):
     g.target(1.5, -1)
     g.target(-7, 17)
     g.goal_volume(-11.5, 25.5, 4, 5)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", 3.6, -21.4, 12, 12)
+    g.enemy("Walker", 1.5, -9.0, yaw=170, pack="A")
+    g.enemy("Walker", 3.0, -8.2, yaw=170, pack="A")
+    g.wake("B", -9.0, 20.8, 12, 12)
+    g.enemy("Walker", -12.9, 28.2, yaw=152, pack="B")
+    g.enemy("Runner", -11.8, 29.4, yaw=152, pack="B")
 
 
 def warehouse(scene):
@@ -178,6 +186,17 @@ def warehouse(scene):
     g.target(-7, 1)
     g.target(2, 14)
     g.goal_volume(8, 30, 5, 6)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", 1.8, -16.1, 12, 12)
+    g.enemy("Walker", 1.4, -7.0, yaw=177, pack="A")
+    g.enemy("Walker", 2.9, -6.3, yaw=177, pack="A")
+    g.wake("B", -2.3, -5.0, 12, 12)
+    g.enemy("Runner", -8.8, 3.4, yaw=142, pack="B")
+    g.enemy("Walker", -7.9, 4.8, yaw=142, pack="B")
+    g.wake("C", 4.7, 21.2, 12, 12)
+    g.enemy("Walker", 9.1, 32.8, yaw=201, pack="C")
+    g.enemy("Runner", 10.8, 32.8, yaw=201, pack="C")
 
 
 def checkpoint(scene):
@@ -249,6 +268,19 @@ def checkpoint(scene):
     g.target(6, 0)
     g.target(2, 18)
     g.goal_volume(0, 29, 6, 4)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", 2.3, -21.4, 12, 12)
+    g.enemy("Walker", 4.5, -8.0, yaw=189, pack="A")
+    g.enemy("Walker", 6.1, -7.7, yaw=189, pack="A")
+    g.enemy("Runner", 3.0, -7.2, yaw=189, pack="A")
+    g.wake("B", 4.9, -6.0, 12, 12)
+    g.enemy("Walker", 6.5, 3.0, yaw=190, pack="B")
+    g.enemy("Runner", 8.2, 3.3, yaw=190, pack="B")
+    g.wake("C", 1.1, 22.9, 12, 12)
+    g.enemy("Brute", -0.5, 32.0, yaw=170, pack="C")
+    g.enemy("Walker", 0.9, 32.8, yaw=170, pack="C")
+    g.enemy("Walker", -2.2, 32.3, yaw=170, pack="C")
 
 
 def pump_station(scene):
@@ -320,6 +352,22 @@ def pump_station(scene):
     g.target(-3, 1)
     g.target(-3, 6.5)
     g.goal_volume(3.5, 13.5, 4, 3)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", -7.7, -14.3, 12, 12)
+    g.enemy("Walker", -12.0, -2.2, yaw=161, pack="A")
+    g.enemy("Walker", -10.7, -1.1, yaw=161, pack="A")
+    g.enemy("Runner", -13.7, -2.1, yaw=161, pack="A")
+    g.wake("B", -7.4, -2.3, 12, 12)
+    g.enemy("Brute", -0.6, 2.8, yaw=233, pack="B")
+    g.enemy("Walker", 0.8, 1.9, yaw=233, pack="B")
+    g.wake("C", -3.0, 3.5, 12, 12)
+    g.enemy("Runner", -3.0, 9.5, yaw=180, pack="C")
+    g.enemy("Walker", -1.4, 10.1, yaw=180, pack="C")
+    g.enemy("Walker", -4.6, 10.1, yaw=180, pack="C")
+    g.wake("D", -0.1, 9.7, 12, 12)
+    g.enemy("Brute", 5.5, 15.7, yaw=223, pack="D")
+    g.enemy("Runner", 7.1, 15.0, yaw=223, pack="D")
 
 
 def build():

@@ -99,6 +99,18 @@ def rooftops(scene):
     g.target(13, 3, ROOF)
     g.target(16, 20, ROOF)
     g.goal_volume(17, 27, 5, 5, y=ROOF)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", -1.1, -24.1, 12, 12, y=12)
+    g.enemy("Walker", 0.5, -15.0, yaw=190, y=12, pack="A")
+    g.enemy("Runner", 2.2, -14.7, yaw=190, y=12, pack="A")
+    g.wake("B", 5.9, 0.2, 12, 12, y=12)
+    g.enemy("Walker", 15.8, 4.1, yaw=249, y=12, pack="B")
+    g.enemy("Walker", 16.9, 2.8, yaw=249, y=12, pack="B")
+    g.wake("C", 16.4, 23.1, 12, 12, y=12)
+    g.enemy("Runner", 17.4, 30.0, yaw=188, y=12, pack="C")
+    g.enemy("Walker", 19.1, 30.3, yaw=188, y=12, pack="C")
+    g.enemy("Walker", 15.9, 30.8, yaw=188, y=12, pack="C")
 
 
 def tunnels(scene):
@@ -154,6 +166,21 @@ def tunnels(scene):
     g.target(10, 8)
     g.target(16, 22)
     g.goal_volume(16, 29, 5, 3)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", -16.0, -20.6, 12, 12)
+    g.enemy("Walker", -16.0, -5.0, yaw=180, pack="A")
+    g.enemy("Walker", -14.4, -4.4, yaw=180, pack="A")
+    g.wake("B", -15.1, -0.8, 12, 12)
+    g.enemy("Runner", -8.0, 8.4, yaw=270, pack="B")
+    g.enemy("Walker", -4.0, 8.8, yaw=270, pack="B")
+    g.wake("C", 12.7, 14.3, 12, 12)
+    g.enemy("Brute", 17.2, 24.8, yaw=203, pack="C")
+    g.enemy("Walker", 18.9, 24.7, yaw=203, pack="C")
+    g.enemy("Runner", 15.9, 25.9, yaw=203, pack="C")
+    g.wake("D", 16.0, 25.1, 12, 12)
+    g.enemy("Walker", 16.0, 32.0, yaw=180, pack="D")
+    g.enemy("Walker", 17.6, 32.6, yaw=180, pack="D")
 
 
 def outskirts(scene):
@@ -218,6 +245,23 @@ def outskirts(scene):
     g.target(2, 2)
     g.target(-4, 18)
     g.goal_volume(-2, 31, 5, 4)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", -3.0, -24.4, 12, 12)
+    g.enemy("Walker", -3.0, -11.0, yaw=180, pack="A")
+    g.enemy("Walker", -1.4, -10.4, yaw=180, pack="A")
+    g.enemy("Runner", -4.6, -10.4, yaw=180, pack="A")
+    g.wake("B", -0.8, -6.8, 12, 12)
+    g.enemy("Brute", 2.9, 4.9, yaw=197, pack="B")
+    g.enemy("Walker", 4.6, 5.0, yaw=197, pack="B")
+    g.enemy("Walker", 1.5, 5.9, yaw=197, pack="B")
+    g.wake("C", -0.7, 9.2, 12, 12)
+    g.enemy("Runner", -5.1, 20.8, yaw=159, pack="C")
+    g.enemy("Runner", -3.8, 21.9, yaw=159, pack="C")
+    g.enemy("Walker", -6.8, 20.8, yaw=159, pack="C")
+    g.wake("D", -3.1, 23.9, 12, 12)
+    g.enemy("Walker", -1.5, 34.0, yaw=189, pack="D")
+    g.enemy("Walker", 0.1, 34.3, yaw=189, pack="D")
 
 
 def bunker(scene):
@@ -284,6 +328,26 @@ def bunker(scene):
     g.target(6, 15.5)
     g.target(6, 20.5)
     g.goal_volume(-3, 22, 4, 3)
+    # The enemies, pack by pack along the way to the goal: each pack sleeps until the player
+    # walks into its wake volume (or shoots one of it).
+    g.wake("A", -1.4, -27.1, 12, 12)
+    g.enemy("Walker", -3.7, -17.1, yaw=167, pack="A")
+    g.enemy("Walker", -2.3, -16.1, yaw=167, pack="A")
+    g.wake("B", -3.0, -14.6, 12, 12)
+    g.enemy("Runner", -3.0, -5.0, yaw=180, pack="B")
+    g.enemy("Walker", -1.4, -4.4, yaw=180, pack="B")
+    g.enemy("Walker", -4.6, -4.4, yaw=180, pack="B")
+    g.wake("C", 3.8, 10.3, 12, 12)
+    g.enemy("Brute", 7.2, 18.3, yaw=203, pack="C")
+    g.enemy("Walker", 8.9, 18.2, yaw=203, pack="C")
+    g.wake("D", 6.0, 17.8, 12, 12)
+    g.enemy("Runner", 6.0, 23.5, yaw=180, pack="D")
+    g.enemy("Walker", 7.6, 24.1, yaw=180, pack="D")
+    g.enemy("Walker", 4.4, 24.1, yaw=180, pack="D")
+    g.wake("E", 2.0, 21.2, 12, 12)
+    g.enemy("Brute", -6.0, 22.5, yaw=99, pack="E")
+    g.enemy("Runner", -6.3, 24.2, yaw=99, pack="E")
+    g.enemy("Walker", -6.8, 21.0, yaw=99, pack="E")
 
 
 def build():
