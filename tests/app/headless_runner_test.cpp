@@ -108,5 +108,22 @@ TEST(HeadlessRunner, TheLogOfTheRunIsInTheDataFolderAndTheOneBeforeKept) {
   EXPECT_TRUE(fs::is_regular_file(dir / "stormreach.log.1"));
 }
 
+// Errors of the input map count like any other: a broken map is a failed run.
+TEST(HeadlessRunner, ExitsWithFailureWhenTheInputMapHasErrors) {
+  sr::testing::TempDir dir;
+  // The shipped data with a broken input map in front of it.
+  const fs::path source = sr::testing::SourceDir();
+  fs::create_directories(dir / "game/data");
+  for (const auto& entry : fs::directory_iterator(source / "data")) {
+    if (entry.path().filename() != "input.yaml") fs::create_directory_symlink(entry.path(), dir / "game/data" / entry.path().filename());
+  }
+  fs::create_directory_symlink(source / "assets", dir / "game/assets");
+  std::ofstream(dir / "game/data/input.yaml") << "axes:\n  Horizontal:\n    - keys: {positive: [Dee]}\n";
+  std::string out;
+  EXPECT_EQ(RunGame({"--data-dir", (dir / "save").string(), "--game-data", (dir / "game/data").string()}, out), 1)
+      << out;
+  EXPECT_THAT(out, HasSubstr("1 errors in the log")) << out;
+}
+
 }  // namespace
 }  // namespace sr::app

@@ -1,5 +1,6 @@
 #include "platform/engine/field_codec.h"
 
+#include "platform/engine/designer_call.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/template.h"
@@ -294,85 +295,20 @@ void FieldCodec<DesignerEvent>::Read(const DataNode& node, DesignerEvent& value,
     return;
   }
   for (std::size_t i = 0; i < node.size(); ++i) {
-    const DataNode call = node[i];
     LoadContext::FieldScope scope(context, fmt::format("[{}]", i));
-    if (!call.IsMap() || !call["call"] || !call["call"].IsScalar()) {
-      context.Error(call, "expected a call: {object: path, component: Type, call: Operation}");
-      continue;
-    }
-    for (const auto& entry : call) {
-      const std::string key = entry.first.Scalar();
-      if (key != "object" && key != "component" && key != "call" && key != "arg") {
-        context.Error(entry.first, fmt::format("unknown key '{}' of a call", key));
-      }
-    }
-    const std::string operation = call["call"].Scalar();
-    std::any argument = call["arg"] ? ReadArgument(call["arg"]) : std::any{};
-    std::string path;
-    if (call["object"]) {
-      if (!call["object"].IsScalar()) {
-        context.Error(call["object"], "expected an object path");
-        continue;
-      }
-      path = call["object"].Scalar();
-    }
-    if (operation == "SetActive") {
-      if (!std::any_cast<bool>(&argument)) {
-        context.Error(call, "SetActive needs arg: true or false");
-        continue;
-      }
-    }
-    const ComponentType* type = nullptr;
-    if (operation != "SetActive") {
-      if (!call["component"] || !call["component"].IsScalar()) {
-        context.Error(call, "a call needs the component whose operation it calls");
-        continue;
-      }
-      type = Registry::Get().FindComponent(call["component"].Scalar());
-      if (!type) {
-        context.Error(call["component"], fmt::format("unknown component '{}'", call["component"].Scalar()));
-        continue;
-      }
-      const OperationInfo* info = type->FindOperation(operation);
-      if (!info) {
-        context.Error(call["call"], fmt::format("{} has no operation '{}'", type->name, operation));
-        continue;
-      }
-      if (info->argument != typeid(void)) {
-        argument = ConvertArgument(argument, info->argument);
-        if (!argument.has_value()) {
-          context.Error(call, fmt::format("{}.{} needs an argument of its type", type->name, operation));
-          continue;
-        }
-      }
-    }
-    // The call is added now and its target filled in once objects exist.
-    value.Add({});
+    DesignerCallSpec spec;
+    if (!ReadDesignerCall(node[i], {}, context, spec)) continue;
+    DesignerEvent::Call call;
+    call.operation = spec.info;
+    call.argument = spec.argument;
+    value.Add(std::move(call));
+    // The target is filled in once every object exists.
     const std::size_t index = value.calls().size() - 1;
-    auto& calls = value.calls();
-    calls[index].argument = argument;
-    value.calls()[index].operation = type ? type->FindOperation(operation) : nullptr;
-    DataNode at = call;
-    auto bind = [&value, index, type, &context, at](GameObject* object) {
-      if (!object || index >= value.calls().size()) return;
-      auto& target = value.calls()[index];
-      target.object = Ref<GameObject>(object);
-      if (!type) return;
-      for (const auto& c : object->components()) {
-        if (c->type() && c->type()->IsA(*type)) {
-          target.component = Ref<Component>(c.get());
-          return;
-        }
-      }
-      context.Error(at, fmt::format("{} has no {}", object->name(), type->name));
-    };
-    if (path.empty()) {
-      // No object: the call targets the object that holds the event.
-      GameObject* self = context.self;
-      context.Defer([bind, self] { bind(self); });
-    } else {
-      ReadObjectReference(call["object"], context, bind);
-    }
+    BindDesignerCall(spec, node[i], context, [&value, index](GameObject* object, Component* component) {
+      if (index >= value.calls().size()) return;
+      value.calls()[index].object = Ref<GameObject>(object);
+      if (component) value.calls()[index].component = Ref<Component>(component);
+    });
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/timeline_asset.h"
 
+#include "platform/engine/designer_call.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
@@ -192,44 +193,27 @@ class TimelineParser {
   }
 
   void ReadEvent(const DataNode& node, TimelineAsset& asset, float& last) {
-    if (!node.IsMap() || !node["call"] || !node["call"].IsScalar()) {
+    if (!node.IsMap()) {
       context_.Error(node, "expected an event: {time, target, component, call, arg}");
       return;
     }
-    CheckKeys(node, {"time", "target", "component", "call", "arg"}, context_);
     TimelineEvent event;
     event.line = node.GetMark().line + 1;
     if (!ReadFloat(node["time"], event.time) || event.time < 0) {
       context_.Error(node["time"] ? node["time"] : node, "an event needs a time: seconds, 0 or more");
       return;
     }
-    if (const DataNode target = node["target"]; target && target.IsScalar()) event.target = target.Scalar();
-    event.call = node["call"].Scalar();
-    if (node["arg"]) event.argument = ReadArgument(node["arg"]);
-    if (event.call == "SetActive") {
-      if (!std::any_cast<bool>(&event.argument)) {
-        context_.Error(node, "SetActive needs arg: true or false");
-        return;
-      }
-    } else if (const DataNode component = node["component"]) {
-      event.component = component.IsScalar() ? Registry::Get().FindComponent(component.Scalar()) : nullptr;
-      if (!event.component) {
-        context_.Error(component, fmt::format("unknown component '{}'", component.IsScalar() ? component.Scalar() : ""));
-        return;
-      }
-      const OperationInfo* info = event.component->FindOperation(event.call);
-      if (!info) {
-        context_.Error(node["call"], fmt::format("{} has no operation '{}'", event.component->name, event.call));
-        return;
-      }
-      if (info->argument != typeid(void)) {
-        event.argument = ConvertArgument(event.argument, info->argument);
-        if (!event.argument.has_value()) {
-          context_.Error(node, fmt::format("{}.{} needs an argument of its type", event.component->name, event.call));
-          return;
-        }
-      }
-    }
+    // Targets are named when the timeline plays; without a component, whichever has the call.
+    DesignerCallForm form;
+    form.objectKey = "target";
+    form.ownKeys = {"time"};
+    form.anyComponent = true;
+    DesignerCallSpec spec;
+    if (!ReadDesignerCall(node, form, context_, spec)) return;
+    if (spec.object) event.target = spec.object.Scalar();
+    event.call = spec.operation;
+    event.component = spec.component;
+    event.argument = spec.argument;
     last = std::max(last, event.time);
     asset.events_.push_back(std::move(event));
   }
