@@ -20,6 +20,7 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/fps/pause_overlay.h"
 #include "platform/fps/player_input.h"
 #include "platform/physics/physics_system.h"
@@ -72,6 +73,20 @@ class RangeScene : public ::testing::Test {
     test.Step(40);  // settle on the ground; the pistol comes up
   }
   glm::vec3 Foot() const { return hub->Position.Get(); }
+  // Where things stand is read from the loaded scene, so moving a crate in the data moves the
+  // test's marks with it.
+  Bounds Box(const std::string& path) {
+    GameObject* object = test.Find(path);
+    EXPECT_TRUE(object && object->GetComponent<Collider>()) << path;
+    return object && object->GetComponent<Collider>() ? object->GetComponent<Collider>()->bounds() : Bounds{};
+  }
+  glm::vec3 Position(const std::string& path) {
+    GameObject* object = test.Find(path);
+    EXPECT_TRUE(object) << path;
+    return object ? object->transform().position() : glm::vec3(0.0f);
+  }
+  float Floor() { return Box("Ground").max().y; }
+  glm::vec3 Spawn() { return Position("SpawnPoint"); }
   // Puts the player at `foot` looking at (pitch, yaw).
   void Place(glm::vec3 foot, glm::vec2 look) {
     hub->Position.Set(foot);
@@ -107,7 +122,7 @@ TEST_F(RangeScene, ThePlayersRaysSkipTheLayersTheGameNames) {
 TEST_F(RangeScene, WalkToAPointAtWalkingSpeed) {
   ASSERT_TRUE(hub && controller && shooter && camera);
   EXPECT_TRUE(controller->Grounded());
-  const glm::vec3 goal(-6, 0, -6);
+  const glm::vec3 goal = Spawn() + glm::vec3(-6, 0, -6);
   const glm::vec3 start = Foot();
   const glm::vec3 to = goal - start;
   Place(start, {0, math::EulerAngles(math::LookRotation({to.x, 0, to.z})).y});
@@ -121,26 +136,29 @@ TEST_F(RangeScene, WalkToAPointAtWalkingSpeed) {
   EXPECT_LT(frames, 600) << "got there";
   const float seconds = frames / 60.0f;
   EXPECT_NEAR(glm::length(glm::vec2(to.x, to.z)) / seconds, controller->walkSpeed, 0.5f) << "at about walking speed";
-  EXPECT_NEAR(Foot().y, 0.0f, 0.05f);
+  EXPECT_NEAR(Foot().y, Floor(), 0.05f);
 }
 
 TEST_F(RangeScene, JumpOntoTheStepThatIsTooHighToWalkUp) {
-  Place({8, 0, 3.6f}, {0, 0});
+  const Bounds step = Box("Step");
+  ASSERT_GT(step.max().y - Floor(), controller->GetComponent<CharacterController>()->stepOffset());
+  Place({step.center.x, Floor(), step.min().z - 1.15f}, {0, 0});
   Walk(60);
-  EXPECT_NEAR(Foot().y, 0.0f, 0.05f) << "the 0.5 step is above the step offset";
-  EXPECT_LT(Foot().z, 4.75f - 0.3f);
+  EXPECT_NEAR(Foot().y, Floor(), 0.05f) << "the step is above the step offset";
+  EXPECT_LT(Foot().z, step.min().z - 0.3f);
   script.Next().SetAxis("Vertical", 1).PressButton("Jump");
   test.Step(40);
   script.Next().ClearAxis("Vertical");
   test.Step(30);
-  EXPECT_NEAR(Foot().y, 0.5f, 0.05f) << "standing on the step";
+  EXPECT_NEAR(Foot().y, step.max().y, 0.05f) << "standing on the step";
   EXPECT_TRUE(controller->Grounded());
 }
 
 TEST_F(RangeScene, CrouchUnderTheBarAndStandOnlyWhenClear) {
-  Place({12.5f, 0, -3}, {0, 0});
+  const Bounds bar = Box("CrouchBar/Bar");
+  Place({bar.center.x, Floor(), bar.min().z - 2.25f}, {0, 0});
   Walk(90);
-  EXPECT_LT(Foot().z, -0.75f - 0.3f) << "the bar stops a standing player";
+  EXPECT_LT(Foot().z, bar.min().z - 0.3f) << "the bar stops a standing player";
   script.Next().ButtonDown("Crouch");
   test.Step(5);
   EXPECT_TRUE(hub->Crouch.Active());
@@ -150,11 +168,11 @@ TEST_F(RangeScene, CrouchUnderTheBarAndStandOnlyWhenClear) {
   test.Step(50);  // about 1.8 units at crouching speed: under the bar
   script.Next().ClearAxis("Vertical").ButtonUp("Crouch");
   test.Step(5);
-  ASSERT_GT(Foot().z, -1.1f);
-  ASSERT_LT(Foot().z, 1.1f);
+  ASSERT_GT(Foot().z, bar.min().z - 0.35f);
+  ASSERT_LT(Foot().z, bar.max().z + 0.35f);
   EXPECT_TRUE(hub->Crouch.Active()) << "no room to stand under the bar";
   Walk(60);
-  EXPECT_GT(Foot().z, 1.2f);
+  EXPECT_GT(Foot().z, bar.max().z + 0.45f);
   EXPECT_FALSE(hub->Crouch.Active()) << "stood up once clear";
   EXPECT_NEAR(controller->Height(), controller->standHeight, 1e-3f);
 }
@@ -173,11 +191,12 @@ TEST_F(RangeScene, TurnByALookDelta) {
 
 TEST_F(RangeScene, FireAtATargetReloadAndRunOutOfHealth) {
   auto* target = test->Find("Targets/Target2")->GetComponent<RangeTarget>();
-  Place({0, 0, 0}, {0, 0});
+  const glm::vec3 board = Position("Targets/Target2/Board");
+  Place(Spawn(), {0, 0});
   const int spares = hub->CurrentWeaponSpareAmmo.Get();
   for (int shot = 1; shot <= 2; ++shot) {
     // Aim at the board's middle each time: the last shot's recoil lifted the view.
-    const glm::vec3 aim = glm::vec3(0, 0.9f, 18) - camera->transform().position();
+    const glm::vec3 aim = board - camera->transform().position();
     hub->Rotation.Set({math::EulerAngles(math::LookRotation(aim)).x, 0});
     test.Step();
     script.Next().PressButton("Fire1");
@@ -216,8 +235,9 @@ TEST_F(RangeScene, UseTheLightSwitch) {
   GameObject* lamps = test->Find("Lamps");
   ASSERT_TRUE(lamps && lamps->activeSelf());
   // Stand before the switch post and look at the switch.
-  Place({-5, 0, 1.2f}, {0, 0});
-  const glm::vec3 aim = glm::vec3(-5, 1.3f, 3) - camera->transform().position();
+  const glm::vec3 button = Position("Switch");
+  Place({button.x, Floor(), button.z - 1.8f}, {0, 0});
+  const glm::vec3 aim = button - camera->transform().position();
   hub->Rotation.Set({math::EulerAngles(math::LookRotation(aim)).x, 0});
   test.Step(2);
   ASSERT_FALSE(shown.empty());
@@ -228,15 +248,16 @@ TEST_F(RangeScene, UseTheLightSwitch) {
 }
 
 TEST_F(RangeScene, APushMovesThePlayerAndFades) {
-  Place({0, 0, -6}, {0, 0});
+  const glm::vec3 start = Spawn() + glm::vec3(0, 0, -6);
+  Place(start, {0, 0});
   hub->gameObject().SendMessage("ForceImpact", glm::vec3(6, 0, 0));
   EXPECT_FLOAT_EQ(controller->PushVelocity().x, 6.0f);
   test.Step(30);
-  EXPECT_GT(Foot().x, 1.0f);
+  EXPECT_GT(Foot().x, start.x + 1.0f);
   EXPECT_LT(controller->PushVelocity().x, 6.0f * 0.2f) << "fading at 4 per second";
   test.Step(90);
   EXPECT_EQ(controller->PushVelocity(), glm::vec3(0.0f));
-  EXPECT_LT(Foot().x, 1.6f) << "6 / 4 units at most";
+  EXPECT_LT(Foot().x, start.x + 1.6f) << "6 / 4 units at most";
 }
 
 TEST_F(RangeScene, GlobalPauseStopsGameTimeAndTheController) {
