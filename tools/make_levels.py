@@ -141,8 +141,9 @@ def scene_yaml(scene):
     out = [f"# {line}" if line else "#" for line in scene.description.strip().splitlines()]
     out.append("# Written by tools/make_levels.py from tools/levels/: edit the layout there and run it again.")
     out.append("objects:")
+    sharing = kit.Sharing(roots)
     for r in roots:
-        kit.emit(r, 2, out)
+        kit.emit(r, 2, out, sharing)
         out.append("")
     return "\n".join(out).rstrip() + "\n"
 

@@ -223,7 +223,7 @@ def tree(parent, x, z, height=6.0, crown=4.0, color=(0.24, 0.38, 0.2)):
     return t
 
 
-def fence(parent, x0, z0, x1, z1, height=2.2, post_every=3.0):
+def fence(parent, x0, z0, x1, z1, height=2.2, post_every=5.0):
     """A chain-link fence along a line: posts, rails and a see-through collider wall."""
     length = math.hypot(x1 - x0, z1 - z0)
     yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
@@ -394,16 +394,63 @@ def _object_fields(node):
     return f
 
 
-def emit(node, indent, out):
+class Sharing:
+    """Repeated component lists and materials are written once with an anchor and then named by
+    alias: the scene reads the same, and its file is much shorter to parse."""
+
+    def __init__(self, roots):
+        self.counts = {}
+        self.names = {}
+        for root in roots:
+            self._count(root)
+
+    def _count(self, node):
+        if node.components:
+            self._add(flow(node.components))
+            for c in node.components:
+                if "material" in c:
+                    self._add(flow(c["material"]))
+        for child in node.children:
+            self._count(child)
+
+    def _add(self, text):
+        self.counts[text] = self.counts.get(text, 0) + 1
+
+    def write(self, value, prefix):
+        text = flow(value)
+        if self.counts.get(text, 0) < 2:
+            return None
+        if text in self.names:
+            return "*" + self.names[text]
+        self.names[text] = f"{prefix}{len(self.names) + 1}"
+        return f"&{self.names[text]} {text}"
+
+    def components(self, components):
+        shared = self.write(components, "c")
+        if shared:
+            return shared
+        parts = []
+        for c in components:
+            items = []
+            for k, v in c.items():
+                m = self.write(v, "m") if k == "material" else None
+                items.append(f"{k}: {m or flow(v)}")
+            parts.append("{" + ", ".join(items) + "}")
+        return "[" + ", ".join(parts) + "]"
+
+
+def emit(node, indent, out, sharing=None):
     pad = " " * indent
     if node.comment:
         for line in node.comment.splitlines():
             out.append(f"{pad}# {line}")
     fields = _object_fields(node)
     if not node.children and len(flow(node.components)) < 400:
+        line = flow(fields)
         if node.components:
-            fields["components"] = node.components
-        out.append(f"{pad}- {flow(fields)}")
+            comps = sharing.components(node.components) if sharing else flow(node.components)
+            line = line[:-1] + (", " if fields else "") + f"components: {comps}}}"
+        out.append(f"{pad}- {line}")
         return
     first = True
     for k, v in fields.items():
@@ -420,4 +467,4 @@ def emit(node, indent, out):
     if node.children:
         out.append(f"{pad}{'- ' if first else '  '}children:")
         for child in node.children:
-            emit(child, indent + 4, out)
+            emit(child, indent + 4, out, sharing)

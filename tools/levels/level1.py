@@ -133,18 +133,30 @@ def warehouse(scene):
                 for i in range(int(length // 3) + 1):
                     block(rack, "Upright", side * 1.0, 0, -length / 2 + i * length / int(length // 3), 0.12, 5, 0.12,
                           None, (0.18, 0.3, 0.6), solid=False)
+            slots = int(length // 1.5)
+
+            def loads(name, y, height, filled, color):
+                # Neighbouring loads of a shelf are one box, a crate face per slot.
+                i = 0
+                while i < slots:
+                    if not filled(i):
+                        i += 1
+                        continue
+                    j = i
+                    while j + 1 < slots and filled(j + 1):
+                        j += 1
+                    count = j - i + 1
+                    zz = -length / 2 + 0.75 + (i + j) / 2 * 1.5
+                    block(rack, name, 0, y, zz, 1.1, height, count * 1.5 - 0.3, "Crate", color, solid=False,
+                          tiling=[count, 1])
+                    i = j + 1
+
             for level, y in enumerate((1.6, 3.2, 4.8)):
                 block(rack, "Beam", 0, y, 0, 2.2, 0.12, length, None, (0.9, 0.45, 0.1), solid=False)
-                for i in range(int(length // 1.5)):
-                    if (i * 7 + level * 3 + int(x)) % 5 == 0:
-                        continue
-                    zz = -length / 2 + 0.75 + i * 1.5
-                    block(rack, "Load", 0, y + 0.12, zz, 1.1, 1.1 if level < 2 else 0.8, 1.2, "Crate",
-                          (0.95, 0.88, 0.78) if i % 2 else (0.8, 0.85, 0.95), solid=False, tiling=[1, 1])
-            for i in range(int(length // 1.5)):
-                zz = -length / 2 + 0.75 + i * 1.5
-                if i % 3 != 1:
-                    block(rack, "FloorLoad", 0, 0, zz, 1.1, 1.2, 1.2, "Crate", (0.9, 0.84, 0.74), solid=False, tiling=[1, 1])
+                loads("Load", y + 0.12, 1.1 if level < 2 else 0.8,
+                      lambda i, level=level: (i * 7 + level * 3 + int(x)) % 5 != 0,
+                      (0.95, 0.88, 0.78) if level % 2 else (0.82, 0.86, 0.94))
+            loads("FloorLoad", 0, 1.2, lambda i: i % 3 != 1, (0.9, 0.84, 0.74))
     # The open floor: pallets waiting, a forklift, the office block.
     for x, z, yaw in ((6, -15, 0), (7.5, -15, 0), (6, -13.3, 5), (9, -6, 90), (10.5, -6, 90), (5, 8, 0), (6.4, 8.2, 10)):
         pallet_stack(a, x, z, yaw)

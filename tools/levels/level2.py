@@ -188,7 +188,7 @@ def outskirts(scene):
     block(a, "Fields", 0, -1, 0, 56, 1, 76, "Ground", (1, 1, 0.92))
     plane(a, "Track", -3, 0.015, 0, 5, 76, "Ground", (0.85, 0.72, 0.55))
     for x0, z0, x1, z1 in ((-27, -37, 27, -37), (-27, 37, 27, 37), (-27, -37, -27, 37), (27, -37, 27, 37)):
-        fence(a, x0, z0, x1, z1, 1.6, 4)
+        fence(a, x0, z0, x1, z1, 1.6, 5)
     # The farmhouse: brick, a pitched roof, a porch.
     house = a.add(Node("Farmhouse", pos=[10, 0, -12]))
     block(house, "Walls", 0, 0, 0, 10, 5, 8, "Brick", (0.95, 0.9, 0.85))
@@ -208,8 +208,8 @@ def outskirts(scene):
     for x, z in ((-7, 3), (-7, 5), (-8, 4)):
         cylinder(a, "Hay#", x, 0.7, z, 0.7, 1.4, "Planks", (0.85, 0.72, 0.35), axis="x")
     # Fences between the fields, trees, a car that broke down, power poles.
-    fence(a, 0.5, -30, 0.5, -6, 1.2, 4)
-    fence(a, -6.5, 20, -6.5, 36, 1.2, 4)
+    fence(a, 0.5, -30, 0.5, -6, 1.2, 5)
+    fence(a, -6.5, 20, -6.5, 36, 1.2, 5)
     for i, (x, z) in enumerate(((-22, -30), (-20, -18), (-23, -6), (22, 4), (20, 16), (23, 28), (-22, 30), (6, 30),
                                 (14, 26), (-10, -24))):
         tree(a, x, z, 6 + (i % 3), 4 + (i % 2) * 1.5, (0.3, 0.45, 0.2))
@@ -268,7 +268,7 @@ def bunker(scene):
     a = scene.area("Bunker", (100, 100), "A concrete bunker behind trench lines, its command room inside")
     block(a, "Ground", 0, -1, 0, 52, 1, 76, "Ground", (0.8, 0.78, 0.7))
     for x0, z0, x1, z1 in ((-25, -37, 25, -37), (-25, 37, 25, 37), (-25, -37, -25, 37), (25, -37, 25, 37)):
-        fence(a, x0, z0, x1, z1, 2.4, 3)
+        fence(a, x0, z0, x1, z1, 2.4, 5)
     # Two trench lines of sandbags with openings the way goes through.
     for x in (-18, -12, -6, 6, 12, 18):
         sandbags(a, x, -16, 5, 0)

@@ -105,9 +105,15 @@ int SceneManager::activeSceneBuildIndex() const { return engine_.activeScene().b
 
 std::vector<std::unique_ptr<GameObject>> SceneManager::BuildObjects(Engine& engine, const std::string& text,
                                                                     LoadContext& context) {
-  std::vector<std::unique_ptr<GameObject>> roots;
   std::optional<DataNode> root = ParseYaml(text, context);
-  if (!root) return roots;
+  if (!root) return {};
+  return BuildObjects(engine, *root, context);
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneManager::BuildObjects(Engine& engine, const DataNode& tree,
+                                                                    LoadContext& context) {
+  std::vector<std::unique_ptr<GameObject>> roots;
+  const DataNode* root = &tree;
   if (!root->IsMap() || !(*root)["objects"] || !(*root)["objects"].IsSequence()) {
     context.Error(*root, "expected a scene: a map with 'objects:', a list of objects");
     return roots;
@@ -135,14 +141,26 @@ void SceneManager::Advance(SceneLoad& load) {
         load.failed_ = load.done_ = true;
         return;
       }
+      // Parsing costs about as much as building the objects: a background load does them in
+      // frames of their own.
+      LoadContext context(&engine_, (engine_.resources().dataDir() / "scenes" / (load.name_ + ".yaml")).string());
+      load.tree_ = ParseYaml(load.text_, context);
+      load.text_.clear();
+      if (!load.tree_ || !context.ok()) {
+        context.LogErrors();
+        log::Error("Scene '{}' has errors and was not loaded", load.name_);
+        load.tree_.reset();
+        load.failed_ = load.done_ = true;
+        return;
+      }
       load.progress_ = 0.45f;
       load.stage_ = SceneLoad::Stage::Build;
       return;
     }
     case SceneLoad::Stage::Build: {
       LoadContext context(&engine_, (engine_.resources().dataDir() / "scenes" / (load.name_ + ".yaml")).string());
-      load.roots_ = BuildObjects(engine_, load.text_, context);
-      load.text_.clear();
+      load.roots_ = BuildObjects(engine_, *load.tree_, context);
+      load.tree_.reset();
       if (!context.ok()) {
         context.LogErrors();
         log::Error("Scene '{}' has errors and was not loaded", load.name_);

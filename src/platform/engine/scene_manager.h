@@ -5,9 +5,11 @@
 // build list, never used as file paths as given; a name or index not in the list logs an
 // error and loads nothing.
 
+#include "platform/engine/data_node.h"
 #include "platform/engine/load_context.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,7 @@ class SceneLoad {
   bool failed_ = false;
   bool background_ = false;
   std::string text_;
+  std::optional<DataNode> tree_;  ///< The file parsed: the read and the build of a background load take a frame each.
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
@@ -64,6 +67,8 @@ class SceneManager {
 
   // Builds a scene's objects from its text without touching the running game (check-data).
   static std::vector<std::unique_ptr<GameObject>> BuildObjects(Engine& engine, const std::string& text,
+                                                               LoadContext& context);
+  static std::vector<std::unique_ptr<GameObject>> BuildObjects(Engine& engine, const DataNode& root,
                                                                LoadContext& context);
 
   void ProcessPending();  ///< Called by the engine at the end of each frame.
