@@ -5,6 +5,7 @@
 #include "core/message_line.h"
 #include "core/sound_cues.h"
 #include "level/death_handler.h"
+#include "level/menu_flow.h"
 #include "level/menu_music.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -49,6 +50,8 @@ void GameInit::ArmPlayer() {
   fps::PlayerEventHub* player = fps::PlayerEventHub::Local();
   auto* inventory = player ? player->GetComponent<fps::PlayerInventory>() : nullptr;
   if (!gm || !inventory) return;
+  // A level opened on its own, without the menus, has nothing equipped yet: the starters.
+  if (!gm->currentEquipedWeapon && !gm->currentSideWeapon) EquipSavedWeapons(*gm);
   for (const auto& weapon : {gm->currentEquipedWeapon, gm->currentSideWeapon}) {
     if (!weapon || !weapon->unitBank) continue;
     inventory->GiveBank(*weapon->unitBank, true);

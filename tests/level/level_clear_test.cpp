@@ -116,7 +116,7 @@ TEST_F(LevelClear, AReplayKeepsTheBestHeadshotsAndTakesTheRestEvenWhenWorse) {
   StartLevel("Harbor");
   auto& harbor = *gm().GetLevel("Harbor");
   harbor.status = Status::Cleared;
-  harbor.levelReward = std::make_shared<LevelReward>(LevelReward{12.5f, 9, 6, 500});
+  harbor.levelReward = std::make_shared<LevelReward>(LevelReward{0.2f, 9, 6, 500});
   level().headshots = 2;
   level().enemyKilled = 4;
   level().score = 120;
@@ -126,7 +126,7 @@ TEST_F(LevelClear, AReplayKeepsTheBestHeadshotsAndTakesTheRestEvenWhenWorse) {
   EXPECT_EQ(harbor.levelReward->headshots, 6) << "the best of all clears";
   EXPECT_EQ(harbor.levelReward->killCount, 4);
   EXPECT_EQ(harbor.levelReward->score, 120);
-  EXPECT_LT(harbor.levelReward->time, 12.5f) << "the new time";
+  EXPECT_GT(harbor.levelReward->time, 0.5f) << "the new time, though slower";
   EXPECT_EQ(harbor.status, Status::Cleared);
 }
 

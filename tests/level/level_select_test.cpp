@@ -34,6 +34,23 @@ class LevelSelect : public LevelTest {
   LevelData& Selector() { return *LevelData::instance(); }
 };
 
+// The menu opens the save once, when its game manager is new; a return keeps what the manager
+// holds (money earned since the last save included).
+TEST_F(LevelSelect, TheMainMenuOpensTheSaveOnlyWhenItsManagerIsNew) {
+  OpenMenu();
+  EXPECT_TRUE(test.logs().Contains(log::Level::Info, "File not exist"));
+  EXPECT_TRUE(gm().firstTime) << "first-run defaults";
+  gm().score = 700;
+  ASSERT_TRUE(gm().Save());
+  gm().score = 950;  // earned since
+  test.logs().Clear();
+  OpenMenu();
+  EXPECT_FALSE(test.logs().Contains(log::Level::Info, "Game Loaded"));
+  EXPECT_EQ(gm().score, 950);
+  EXPECT_EQ(test.Find("Menu/Header/Money")->GetComponent<ui::Text>()->text, "$ 950");
+  EXPECT_EQ(gm().currentEquipedWeapon->weaponName, "Carbine");
+}
+
 TEST_F(LevelSelect, TheCampaignGridHasAButtonPerLevelThenTheCard) {
   OpenMenu();
   auto* grid = test.Find("Menu/Panels/Campaign")->GetComponent<LevelSelection>();

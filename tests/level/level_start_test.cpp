@@ -112,6 +112,16 @@ TEST_F(LevelStart, ALevelNoGroupServesLogsAnErrorAndPlaysTheFirstGroup) {
   EXPECT_EQ(Count("Analytics event: Checkpoint__Started"), 1);
 }
 
+TEST_F(LevelStart, ALevelSceneOpenedOnItsOwnPlaysItsFirstGroupWithTheStarterWeapons) {
+  ASSERT_TRUE(test.LoadScene("Yard"));  // no menus before it: the scene's own game manager serves
+  test.Step();
+  EXPECT_TRUE(test.logs().Contains(log::Level::Warning, "no current level; playing 'Harbor' of the first level group"));
+  ASSERT_TRUE(gm().currentLevel);
+  EXPECT_EQ(gm().currentLevel, gm().GetLevel("Harbor")) << "the level of the list, so its record is shared";
+  EXPECT_NEAR(player().Position.Get().x, -10.0f, 0.05f);
+  EXPECT_EQ(player().GetComponent<fps::PlayerInventory>()->UnitCount("RifleRound"), GameInit::kSpareRounds);
+}
+
 TEST_F(LevelStart, TheInitialiserResetsTheLevelStateAndArmsBothWeapons) {
   ASSERT_TRUE(test.LoadScene("Boot"));
   GameManager* manager = GameManager::Instance();
