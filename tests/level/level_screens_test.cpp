@@ -1,6 +1,6 @@
 // The level flow's screens as the GL renderer draws them at 1280 × 720: the main menu's grid
-// after a first clear, the level-clear screen and the game-over screen. Each picture is also
-// written to screens/ in the build folder, to be looked at.
+// after a first clear, the briefing, the level-clear screen and the game-over screen. Each
+// picture is also written to screens/ in the build folder, to be looked at.
 #include <cstdlib>
 #include <filesystem>
 
@@ -55,8 +55,10 @@ class LevelScreens : public ::testing::Test {
   // The last frame's picture, also written as screens/NAME.png.
   PngImage Shot(const std::string& name) {
     PngImage picture = gl->ReadPixels(size);
+    // The build folder's screens/ (CTest names the build folder); run by hand, a temporary one.
     const char* binary = std::getenv("SR_BINARY_DIR");
-    const std::filesystem::path folder = std::filesystem::path(binary ? binary : ".") / "screens";
+    const std::filesystem::path folder =
+        (binary ? std::filesystem::path(binary) : std::filesystem::temp_directory_path() / "stormreach") / "screens";
     std::filesystem::create_directories(folder);
     EXPECT_EQ(WriteScreenshot(folder / (name + ".png"), picture), "");
     return picture;
