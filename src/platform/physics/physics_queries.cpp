@@ -213,7 +213,7 @@ bool ProbeTouchesMesh(const PhysicsWorld::Impl& w, const Probe& p, const Collide
     probe.setWorldTransform(CapsuleTransform(p.capsule.a, p.capsule.b));
   }
   TouchCallback callback;
-  const_cast<btDiscreteDynamicsWorld&>(w.world).contactPairTest(&probe, slot.object.get(),
+  const_cast<DynamicsWorld&>(w.world).contactPairTest(&probe, slot.object.get(),
                                                                 callback);
   return callback.touching;
 }
@@ -544,7 +544,7 @@ std::vector<PhysicsWorld::Penetration> PhysicsWorld::Penetrations(
     }
     // Bullet's contact for this pair alone; the deepest point counts.
     bullet.contacts.clear();
-    const_cast<btDiscreteDynamicsWorld&>(w.world).contactPairTest(
+    const_cast<DynamicsWorld&>(w.world).contactPairTest(
         slot.object.get(), w.colliders[index].object.get(), bullet);
     Penetration deepest{w.IdOf(index), glm::vec3(0.0f), 0.0f};
     for (const auto& c : bullet.contacts) {
