@@ -61,7 +61,7 @@ window=$(xdotool search --sync --name '^Stormreach$' | head -1)
 xdotool windowfocus --sync "$window"
 sleep 1.5  # the player settles on the ground and the pistol comes up
 
-xdotool mousemove_relative -- 0 4  # the sights down onto the middle target, 18 m down range
+xdotool mousemove_relative -- 0 8  # 2.4° down: the sights on the middle of the target 18 m away
 sleep 0.3
 xdotool mousedown 1
 sleep 1
