@@ -30,7 +30,6 @@ namespace {
 
 class LevelScreens : public ::testing::Test {
  protected:
-  LevelScreens() : test(std::map<std::string, std::string>{{"build.yaml", "scenes: [MainMenu, WeaponSelect, EndScene, TestLevel]\n"}}) {}
   ~LevelScreens() override { Screen::SetSize(1280, 720); }
 
   void SetUp() override {
@@ -78,7 +77,7 @@ class LevelScreens : public ::testing::Test {
     ASSERT_TRUE(ui::ClickWidget(test.engine(), "Menu/Panels/Campaign/Grid/Level1").clicked);
     test.Step(2);
     ASSERT_TRUE(ui::ClickWidget(test.engine(), "Briefing/Card/Play").clicked);
-    for (int i = 0; i < 10 && test->scenes().activeSceneName() != "TestLevel"; ++i) test.Step();
+    for (int i = 0; i < 10 && test->scenes().activeSceneName() != "Level1"; ++i) test.Step();
     test.Step(30);
   }
 

@@ -1,6 +1,6 @@
 // The road of a level over the real scenes, played through their widgets: choose in the main
-// menu's grid, the briefing's play control, the level start, the goal, the clear screen and on
-// to the next level; and a death, the game-over screen and the ways back from it.
+// menu's grid, the briefing's play control, the first campaign level's start, its goal, the
+// clear screen and on to the next level; and a death, the game-over screen and the ways back.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -48,12 +48,9 @@ class BlastProbe final : public Component {
 };
 SR_COMPONENT(BlastProbe, Component) { type.Message("Damage", &BlastProbe::OnDamage); }
 
-// The campaign's first levels play in TestLevel here, at the build index their records name.
-const char* kBuild = "scenes: [MainMenu, WeaponSelect, EndScene, TestLevel]\n";
-
 class LevelRoad : public ::testing::Test {
  protected:
-  LevelRoad() : test(std::map<std::string, std::string>{{"build.yaml", kBuild}}) {
+  LevelRoad() {
     auto& inputs = test->AddSystem<input::InputSystem>(input::LoadInputMap(SourceDir() / "data/input.yaml").map);
     inputs.input().AddSource(script);
     test->AddSystem<ui::UiSystem>(test.engine(), &inputs.input());
@@ -95,7 +92,7 @@ class LevelRoad : public ::testing::Test {
     ASSERT_EQ(Scene(), "WeaponSelect");
     Click("Briefing/Card/Play");
     EXPECT_TRUE(test.Find("Briefing/Loading")) << "the loading bar shows";
-    EXPECT_LT(StepUntil([&] { return Scene() == "TestLevel"; }), 10);
+    EXPECT_LT(StepUntil([&] { return Scene() == "Level1"; }), 10);
     test.Step();
   }
   void ChooseAndPlay(const std::string& button) {
@@ -124,14 +121,17 @@ TEST_F(LevelRoad, ChooseInTheGridPlayReachTheGoalAndGoOnToTheNextLevel) {
 
   // The level start.
   EXPECT_EQ(level().currentLevelGroup()->gameObject().name(), "Harbor");
-  EXPECT_FALSE(test.Find("LevelManager/Warehouse")) << "the other groups are off";
-  EXPECT_NEAR(glm::distance(player().Position.Get(), glm::vec3(-10, 0.02f, -18)), 0.0f, 0.05f);
+  EXPECT_FALSE(test.Find("Groups/Warehouse")) << "the other groups are off";
+  const glm::vec3 spawn = test.Find("Groups/Harbor/PlayerSpawn")->transform().position();
+  EXPECT_NEAR(glm::distance(player().Position.Get(), spawn), 0.0f, 0.05f);
   EXPECT_FLOAT_EQ(player().MaxHealth.Get(), 100.0f) << "the first campaign level adds nothing";
   EXPECT_FLOAT_EQ(player().Health.Get(), 100.0f);
   EXPECT_EQ(Lines("Analytics event: Harbor__Started"), 1);
   auto* arrow = dynamic_cast<RoadArrow*>(ObjectiveTargets::Instance());
-  ASSERT_EQ(arrow->targets.size(), 1u);
-  EXPECT_EQ(arrow->targets[0].get(), &test.Find("LevelManager/Harbor/Goal")->transform());
+  const std::vector<Ref<Transform>>& targets = level().currentLevelGroup()->targets;
+  ASSERT_EQ(arrow->targets.size(), targets.size());
+  ASSERT_FALSE(targets.empty());
+  for (std::size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(arrow->targets[i].get(), targets[i].get()) << i;
   EXPECT_EQ(gm().killCount, 0);
   EXPECT_EQ(level().score + level().headshots + level().enemyKilled, 0);
   auto* inventory = player().GetComponent<fps::PlayerInventory>();
@@ -140,8 +140,9 @@ TEST_F(LevelRoad, ChooseInTheGridPlayReachTheGoalAndGoOnToTheNextLevel) {
   EXPECT_EQ(inventory->BankCount("PistolRound"), 12);
   EXPECT_EQ(inventory->UnitCount("PistolRound"), 500);
 
-  // Walk into the goal at the end of the yard.
-  player().Position.Set({-10, 0.02f, 6});
+  // Walk into the goal at the end of the level, from a few steps before it.
+  const glm::vec3 goal = test.Find("Groups/Harbor/Goal")->transform().position();
+  player().Position.Set({goal.x, 0.02f, goal.z - 5.5f});
   player().Rotation.Set({0, 0});
   test.Step(3);
   script.Next().SetAxis("Vertical", 1);
@@ -176,7 +177,8 @@ TEST_F(LevelRoad, ChooseInTheGridPlayReachTheGoalAndGoOnToTheNextLevel) {
   EXPECT_EQ(test.Find("Briefing/Card/LevelTitle")->GetComponent<ui::Text>()->text, "Level 2");
   PlayFromBriefing();
   EXPECT_EQ(level().currentLevelGroup()->gameObject().name(), "Warehouse");
-  EXPECT_NEAR(glm::distance(player().Position.Get(), glm::vec3(10, 0.02f, -18)), 0.0f, 0.05f);
+  EXPECT_NEAR(glm::distance(player().Position.Get(), test.Find("Groups/Warehouse/PlayerSpawn")->transform().position()),
+              0.0f, 0.05f);
   EXPECT_FLOAT_EQ(player().MaxHealth.Get(), 101.0f);
   EXPECT_TRUE(player().InputAllowed.Get());
 }
@@ -196,7 +198,7 @@ TEST_F(LevelRoad, DeathGameOverAndEachWayBack) {
   Click("GameOver/Panel/Buttons/Restart");
   EXPECT_FALSE(fps::GlobalPause::IsPaused());
   test.Step(2);
-  EXPECT_EQ(Scene(), "TestLevel");
+  EXPECT_EQ(Scene(), "Level1");
   EXPECT_FALSE(player().Dead.Active());
   EXPECT_EQ(level().currentLevelGroup()->gameObject().name(), "Harbor");
 
@@ -209,7 +211,7 @@ TEST_F(LevelRoad, DeathGameOverAndEachWayBack) {
 
   // The revive: back where the player fell, and the blast.
   ChooseAndPlay("Level1");
-  player().Position.Set({-12, 0.02f, -4});
+  player().Position.Set(test.Find("Groups/Harbor/PlayerSpawn")->transform().position() + glm::vec3(0, 0, 2));
   test.Step(5);
   const glm::vec3 fell = player().Position.Get();
   GameObject& enemy = test->CreateObject("Enemy");
