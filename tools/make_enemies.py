@@ -37,7 +37,7 @@ WALKER = Kind(
     armLen=0.62, armW=0.12, legLen=0.9, legW=0.16, handSize=0.34,
     skin=(0.46, 0.58, 0.40), shirt=(0.46, 0.34, 0.22), trousers=(0.20, 0.22, 0.32), eyes=(1.0, 0.85, 0.2),
     armPitch=-80, hunch=8, health=10, attackMult=10, anim="enemy", state="WalkerIdle",
-    attackDistance=1.7, distanceToFlank=8, distanceToRun=6, interval=0.2, simplified=False,
+    attackDistance=1.3, distanceToFlank=8, distanceToRun=6, interval=0.2, simplified=False,
     agentSpeed=2, radius=0.35, growls=("growl_idle", "growl_chase", "growl_death"),
     extra="shirt",
 )
@@ -50,7 +50,7 @@ RUNNER = Kind(
     armLen=0.66, armW=0.09, legLen=0.96, legW=0.12, handSize=0.3,
     skin=(0.82, 0.80, 0.74), shirt=(0.78, 0.12, 0.08), trousers=(0.16, 0.16, 0.18), eyes=(1.0, 0.1, 0.05),
     armPitch=-25, hunch=28, health=6, attackMult=5, anim="enemy", state="RunnerIdle",
-    attackDistance=3.2, distanceToFlank=10, distanceToRun=40, interval=0.15, simplified=False,
+    attackDistance=1.4, distanceToFlank=10, distanceToRun=40, interval=0.15, simplified=False,
     agentSpeed=4, radius=0.3, growls=("growl_idle", "runner_chase", "runner_death"),
     extra="hood",
 )
@@ -63,7 +63,7 @@ BRUTE = Kind(
     armLen=0.86, armW=0.24, legLen=1.08, legW=0.28, handSize=0.62,
     skin=(0.33, 0.28, 0.28), shirt=(0.42, 0.44, 0.48), trousers=(0.18, 0.16, 0.14), eyes=(1.0, 0.5, 0.0),
     armPitch=-10, hunch=12, health=60, attackMult=2.5, anim="brute", state="BruteIdle",
-    attackDistance=2.3, distanceToFlank=0, distanceToRun=3, interval=0.25, simplified=True,
+    attackDistance=1.7, distanceToFlank=0, distanceToRun=3, interval=0.25, simplified=True,
     agentSpeed=2, radius=0.6, growls=("brute_idle", "brute_chase", "brute_death"),
     extra="plates",
 )

@@ -22,6 +22,24 @@ float Bump(float t, float a, float b) {
 
 float Ramp(float t, float a, float b) { return std::clamp((t - a) / (b - a), 0.0f, 1.0f); }
 
+struct Key {
+  float t;      // normalized clip time
+  float pitch;  // degrees; 1000 stands for the rest pose
+};
+
+// The pitch at `t` between keys, linearly; `rest` fills in for the rest-pose keys.
+template <std::size_t N>
+float Keyed(const Key (&keys)[N], float t, float rest) {
+  auto value = [rest](const Key& k) { return k.pitch == 1000 ? rest : k.pitch; };
+  for (std::size_t i = 1; i < N; ++i) {
+    if (t <= keys[i].t) {
+      const float f = (t - keys[i - 1].t) / (keys[i].t - keys[i - 1].t);
+      return value(keys[i - 1]) + (value(keys[i]) - value(keys[i - 1])) * std::clamp(f, 0.0f, 1.0f);
+    }
+  }
+  return value(keys[N - 1]);
+}
+
 }  // namespace
 
 EnemyPose::Joint EnemyPose::Bind(const char* path) {
@@ -74,15 +92,18 @@ void EnemyPose::LateUpdate() {
   float sink = 0;
   bool leaping = false;
 
+  // Strikes: the arm's pitch from hanging straight down (0; -90 is straight ahead) through the
+  // clip, as keys over its normalized time. The boxes open in the downswing.
+  static constexpr Key kSwipe[] = {{0, 1000}, {0.3f, -160}, {0.45f, -70}, {0.65f, -50}, {1, 1000}};
+  static constexpr Key kLeap[] = {{0, 1000}, {0.35f, -170}, {0.55f, -80}, {0.8f, -60}, {1, 1000}};
+  static constexpr Key kSmash[] = {{0, 1000}, {0.4f, -170}, {0.52f, -70}, {0.7f, -60}, {1, 1000}};
   if (state == "Attack1") {
-    // Wind up over the head, then down across the target.
-    rightArm = -110.0f * Bump(along, 0.0f, 0.42f) + 70.0f * Bump(along, 0.38f, 0.8f);
-    chestPitch = 12.0f * Bump(along, 0.35f, 0.8f);
+    rightArm = Keyed(kSwipe, along, armPitch) - armPitch;
+    chestPitch = 12.0f * Bump(along, 0.3f, 0.7f);
   } else if (state == "Attack2" || state == "Smash") {
-    const float raise = -120.0f * Bump(along, 0.0f, 0.5f) + 75.0f * Bump(along, 0.45f, 0.9f);
-    leftArm = rightArm = raise;
+    leftArm = rightArm = Keyed(state == "Smash" ? kSmash : kLeap, along, armPitch) - armPitch;
     chestPitch = 20.0f * Bump(along, 0.4f, 0.9f);
-    leaping = true;
+    leaping = state == "Attack2";
   } else if (state == "DeathFront") {
     bodyPitch = -80.0f * Ramp(t, 0.0f, 0.7f) * Ramp(t, 0.0f, 0.7f);
     leftArm = rightArm = -armPitch * Ramp(t, 0.0f, 0.4f) - 20.0f;
