@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace sr {
 namespace {
@@ -31,7 +33,7 @@ EngineOptions QuietOptions() {
   return options;
 }
 
-// One frame dispatching Update to 10,000 components (one per object).
+// One frame dispatching Update to 10,000 and 100,000 components (one per object).
 void BM_UpdateDispatch(benchmark::State& state) {
   Engine engine(QuietOptions());
   const int count = static_cast<int>(state.range(0));
@@ -41,7 +43,7 @@ void BM_UpdateDispatch(benchmark::State& state) {
   state.counters["per_component"] = benchmark::Counter(
       static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // 10,000 routines waiting on game time that all come due in the same frame.
 void BM_RoutinesResumedInOneFrame(benchmark::State& state) {
@@ -60,7 +62,9 @@ void BM_RoutinesResumedInOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutinesResumedInOneFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Loading a scene of 1,000 objects (100 groups of 10, each with a component) from YAML text.
+// Loading a scene of 1,000 objects (100 groups of 10, each with a component) from YAML text,
+// with one frame between loads as in a game (the components of each load start and the
+// previous scene's leave), so every load finds the engine as the one before did.
 void BM_LoadScene1000Objects(benchmark::State& state) {
   std::string scene = "objects:\n";
   for (int g = 0; g < 100; ++g) {
@@ -77,12 +81,58 @@ void BM_LoadScene1000Objects(benchmark::State& state) {
   engine.resources().AddDataText("scenes/Big.yaml", scene);
   for (auto _ : state) {
     if (!engine.scenes().LoadSceneNow("Big")) state.SkipWithError("scene did not load");
+    state.PauseTiming();
+    engine.Frame(1.0f / 60.0f);
+    state.ResumeTiming();
   }
   int objects = 0;
   engine.ForEachObject([&](GameObject&) { ++objects; });
   state.counters["objects"] = objects;
 }
 BENCHMARK(BM_LoadScene1000Objects)->Unit(benchmark::kMillisecond);
+// The same at a fixed count of loads, far apart: the figure must not depend on the count.
+BENCHMARK(BM_LoadScene1000Objects)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene1000Objects)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// N objects whose components never reached their first frame are destroyed: linear in N.
+void BM_DestroyBeforeFirstFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<Engine>(QuietOptions());
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < count; ++i) objects.push_back(&engine->CreateObject("S"));
+    for (GameObject* o : objects) o->AddComponent<Spinner>();
+    state.ResumeTiming();
+    for (GameObject* o : objects) engine->Destroy(o);
+    engine->Frame(1.0f / 60.0f);
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_DestroyBeforeFirstFrame)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Quitting a scene whose N objects are all roots, each with a component: linear in N.
+void BM_QuitSceneOfRoots(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto engine = std::make_unique<Engine>(QuietOptions());
+    engine->resources().AddDataText("build.yaml", "scenes: [Empty]\n");
+    engine->resources().AddDataText("scenes/Empty.yaml", "objects: []\n");
+    for (int i = 0; i < count; ++i) engine->CreateObject("R").AddComponent<Spinner>();
+    engine->Frame(1.0f / 60.0f);
+    state.ResumeTiming();
+    if (!engine->scenes().LoadSceneNow("Empty")) state.SkipWithError("scene did not load");
+    state.PauseTiming();
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_QuitSceneOfRoots)->RangeMultiplier(4)->Range(18750, 300000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sr

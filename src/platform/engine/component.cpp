@@ -11,8 +11,7 @@ namespace sr {
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
-const Time& Component::time() const { return owner_->engine().time(); }
+const Time& Component::time() const { return engine_->time(); }
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -63,7 +62,7 @@ void Component::InvokeRepeating(std::string_view operation, float delay, float r
     return;
   }
   Engine& e = engine();
-  e.invokes_.push_back({Ref<Component>(this), info, e.time().time + std::max(0.0f, delay), repeatRate});
+  e.invokes_.push_back({Ref<Component>(this), info, e.time().timeAsDouble + std::max(0.0f, delay), repeatRate});
 }
 
 void Component::CancelInvoke(std::string_view operation) {

@@ -13,6 +13,9 @@
 #include "platform/engine/routine.h"
 
 #include <any>
+#include <array>
+#include <concepts>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <string_view>
@@ -27,13 +30,20 @@ class GameObject;
 class Transform;
 struct Time;
 
+// The per-frame passes the engine dispatches. A component is listed only for the passes its
+// class overrides, so a frame walks short, dense lists.
+enum class Pass : std::uint8_t { FixedUpdate, Update, LateUpdate, OnGUI };
+inline constexpr int kPassCount = 4;
+using PassMask = std::uint8_t;
+inline constexpr PassMask kAllPasses = 0xf;
+
 class Component : public Object {
  public:
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
   const Time& time() const;
   const ComponentType* type() const { return type_; }
 
@@ -90,13 +100,15 @@ class Component : public Object {
   };
 
   GameObject* owner_ = nullptr;
+  Engine* engine_ = nullptr;  ///< The owner's engine, kept here so a pass never visits the owner.
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;            ///< OnEnable delivered and not yet undone by OnDisable.
   bool destroyQueued_ = false;
-  int tickSlot_ = -1;            ///< Index in the engine's pass list while live.
+  std::array<int, kPassCount> passSlots_{-1, -1, -1, -1};  ///< Index in each pass list, or -1.
+  int startSlot_ = -1;           ///< Index in the engine's queue of components to start, or -1.
   // A list, so that a routine stays in place while it starts or stops others of its component.
   std::list<NamedRoutine> routines_;
   bool routinesListed_ = false;  ///< Present in the engine's list of routine owners.
@@ -105,5 +117,18 @@ class Component : public Object {
   // them once the running one has suspended.
   bool steppingRoutines_ = false;
 };
+
+// The passes a component class overrides. A pass whose member is still Component's own is
+// left out; an override the registry cannot see (private, or overloaded) counts as present.
+template <class T>
+constexpr PassMask PassesOf() {
+  using Hook = void (Component::*)();
+  PassMask mask = 0;
+  if constexpr (!requires { requires std::same_as<decltype(&T::FixedUpdate), Hook>; }) mask |= 1u << 0;
+  if constexpr (!requires { requires std::same_as<decltype(&T::Update), Hook>; }) mask |= 1u << 1;
+  if constexpr (!requires { requires std::same_as<decltype(&T::LateUpdate), Hook>; }) mask |= 1u << 2;
+  if constexpr (!requires { requires std::same_as<decltype(&T::OnGUI), Hook>; }) mask |= 1u << 3;
+  return mask;
+}
 
 }  // namespace sr

@@ -85,35 +85,22 @@ void Engine::Frame(float realSeconds) {
   SetRoutineClock(&time_);
 
   // Clocks: real time as measured, game time capped and scaled.
-  time_.frameCount++;
-  time_.unscaledDeltaTime = realSeconds;
-  time_.unscaledTime += realSeconds;
-  time_.deltaTime = std::min(realSeconds, time_.maximumDeltaTime) * time_.timeScale;
-  const float frameGameTime = time_.deltaTime;
+  time_.BeginFrame(realSeconds);
 
   // Input.
   for (auto& system : systems_) system->BeginFrame(*this);
 
   // Fixed steps: as many as the frame's game time holds; physics steps after FixedUpdate and
   // delivers the trigger contacts it found.
-  fixedAccumulator_ += frameGameTime;
-  const float frameStart = time_.time;
-  while (fixedAccumulator_ >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
-    fixedAccumulator_ -= time_.fixedDeltaTime;
-    time_.fixedTime += time_.fixedDeltaTime;
-    time_.time = time_.fixedTime;
-    time_.inFixedStep = true;
-    const float frameDelta = time_.deltaTime;
-    time_.deltaTime = time_.fixedDeltaTime;
-    RunPass(&Component::FixedUpdate, true);
+  while (time_.BeginFixedStep()) {
+    RunPass<Pass::FixedUpdate>();
     for (auto& system : systems_) system->FixedStep(*this, time_.fixedDeltaTime);
-    time_.deltaTime = frameDelta;
-    time_.inFixedStep = false;
+    time_.EndFixedStep();
   }
-  time_.time = frameStart + frameGameTime;
+  time_.EndFixedSteps();
 
   // Update, then routines and invokes whose wait is over.
-  RunPass(&Component::Update, true);
+  RunPass<Pass::Update>();
   StepRoutines();
   RunInvokes();
 
@@ -121,10 +108,10 @@ void Engine::Frame(float realSeconds) {
   for (auto& system : systems_) system->Animate(*this, time_.deltaTime);
   for (auto& system : systems_) system->Navigate(*this, time_.deltaTime);
 
-  RunPass(&Component::LateUpdate, false);
+  RunPass<Pass::LateUpdate>();
 
   // Overlay paint and UI, then the picture.
-  RunPass(&Component::OnGUI, false);
+  RunPass<Pass::OnGUI>();
   for (auto& system : systems_) system->Paint(*this);
   for (auto& system : systems_) system->Render(*this);
 
@@ -143,45 +130,99 @@ void Engine::RunStarts() {
     Component* c = startQueue_[i];
     if (!c) continue;
     startQueue_[i] = nullptr;
+    c->startSlot_ = -1;
     if (c->started_ || !c->live_ || c->destroyQueued_ || c->owner_->destroyQueued_) continue;
     c->started_ = true;
+    // Listed before its Start runs, so that a Start that disables it takes it out again.
+    ListInPasses(*c);
     c->Start();
   }
   startQueue_.clear();
+  startHoles_ = 0;
 }
 
-void Engine::RunPass(Pass pass, bool includeStart) {
-  if (includeStart) RunStarts();
-  // Components enlisted during the pass are appended past `count` and run from the next pass.
-  const std::size_t count = passList_.size();
+template <Pass P>
+void Engine::RunPass() {
+  // FixedUpdate and Update start what was enabled since the last pass; LateUpdate and OnGUI
+  // never visit a component before its Start, as it is listed only once started.
+  if constexpr (P == Pass::FixedUpdate || P == Pass::Update) RunStarts();
+  // Components listed during the pass are appended past `count` and run from the next pass;
+  // those that leave it are nulled in place.
+  const std::vector<Component*>& list = passes_[static_cast<std::size_t>(P)];
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = passList_[i];
-    if (!c || !c->started_ || c->destroyQueued_ || c->owner_->destroyQueued_) continue;
-    (c->*pass)();
+    Component* c = list[i];
+    if (!c) continue;
+    if constexpr (P == Pass::FixedUpdate) c->FixedUpdate();
+    if constexpr (P == Pass::Update) c->Update();
+    if constexpr (P == Pass::LateUpdate) c->LateUpdate();
+    if constexpr (P == Pass::OnGUI) c->OnGUI();
   }
 }
 
 void Engine::Enlist(Component& component) {
   if (!component.ticks_) return;
-  component.tickSlot_ = static_cast<int>(passList_.size());
-  passList_.push_back(&component);
-  if (!component.started_) startQueue_.push_back(&component);
+  if (component.started_) {
+    ListInPasses(component);
+  } else if (component.startSlot_ < 0) {
+    component.startSlot_ = static_cast<int>(startQueue_.size());
+    startQueue_.push_back(&component);
+  }
 }
 
 void Engine::Withdraw(Component& component) {
-  if (component.tickSlot_ >= 0) passList_[static_cast<std::size_t>(component.tickSlot_)] = nullptr;
-  component.tickSlot_ = -1;
-  std::replace(startQueue_.begin(), startQueue_.end(), &component, static_cast<Component*>(nullptr));
+  UnlistFromPasses(component);
+  if (component.startSlot_ >= 0) {
+    startQueue_[static_cast<std::size_t>(component.startSlot_)] = nullptr;
+    component.startSlot_ = -1;
+    ++startHoles_;
+  }
+}
+
+void Engine::ListInPasses(Component& component) {
+  const PassMask mask = component.type_ ? component.type_->passes : kAllPasses;
+  for (std::size_t p = 0; p < passes_.size(); ++p) {
+    if (!(mask & (1u << p)) || component.passSlots_[p] >= 0) continue;
+    component.passSlots_[p] = static_cast<int>(passes_[p].size());
+    passes_[p].push_back(&component);
+  }
+}
+
+void Engine::UnlistFromPasses(Component& component) {
+  for (std::size_t p = 0; p < passes_.size(); ++p) {
+    int& slot = component.passSlots_[p];
+    if (slot < 0) continue;
+    passes_[p][static_cast<std::size_t>(slot)] = nullptr;
+    slot = -1;
+    ++passHoles_[p];
+  }
 }
 
 void Engine::CompactPasses() {
-  std::size_t out = 0;
-  for (Component* c : passList_) {
-    if (!c) continue;
-    c->tickSlot_ = static_cast<int>(out);
-    passList_[out++] = c;
+  for (std::size_t p = 0; p < passes_.size(); ++p) {
+    if (passHoles_[p] == 0) continue;
+    std::vector<Component*>& list = passes_[p];
+    std::size_t out = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->passSlots_[p] = static_cast<int>(out);
+      list[out++] = c;
+    }
+    list.resize(out);
+    passHoles_[p] = 0;
   }
-  passList_.resize(out);
+  // Scene loads without a frame between them leave withdrawn entries behind; keep the queue
+  // as long as what it still holds.
+  if (startHoles_ > 0) {
+    std::size_t out = 0;
+    for (Component* c : startQueue_) {
+      if (!c) continue;
+      c->startSlot_ = static_cast<int>(out);
+      startQueue_[out++] = c;
+    }
+    startQueue_.resize(out);
+    startHoles_ = 0;
+  }
 }
 
 void Engine::ListRoutineOwner(Component& component) {
@@ -220,7 +261,7 @@ void Engine::RunInvokes() {
     // Copy: a call may schedule more invokes and grow the list.
     ScheduledInvoke invoke = invokes_[i];
     Component* c = invoke.target.get();
-    if (!c || time_.time < invoke.at) continue;
+    if (!c || time_.timeAsDouble < invoke.at) continue;
     if (invoke.repeatRate >= 0) {
       invokes_[i].at = invoke.at + std::max(invoke.repeatRate, 1e-4f);
     } else {
@@ -236,6 +277,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   GameObject& created = *object;
   if (parent) {
     object->transform().parent_ = parent;
+    object->transform().MarkChanged();
     object->SetScene(parent->gameObject().scene());
     parent->children_.push_back(std::move(object));
   } else {
@@ -258,11 +300,13 @@ GameObject* Engine::Instantiate(const Template& source, const glm::vec3& positio
 void Engine::Destroy(GameObject* object, float delay) {
   if (!object) return;
   if (delay > 0) {
-    delayedDestroys_.push_back({Ref<Object>(object), false, time_.time + delay});
+    delayedDestroys_.push_back({Ref<Object>(object), false, time_.timeAsDouble + delay});
     return;
   }
   if (object->destroyQueued_) return;
   object->destroyQueued_ = true;
+  // Its components sit out the rest of the frame's passes; OnDisable comes with the flush.
+  for (auto& c : object->components_) UnlistFromPasses(*c);
   destroyQueue_.emplace_back(object);
 }
 
@@ -270,17 +314,18 @@ void Engine::Destroy(Component* component, float delay) {
   if (!component) return;
   assert(dynamic_cast<Transform*>(component) == nullptr && "destroy the object, not its transform");
   if (delay > 0) {
-    delayedDestroys_.push_back({Ref<Object>(component), true, time_.time + delay});
+    delayedDestroys_.push_back({Ref<Object>(component), true, time_.timeAsDouble + delay});
     return;
   }
   if (component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  UnlistFromPasses(*component);
   componentDestroyQueue_.emplace_back(component);
 }
 
 void Engine::FlushDestroyQueue() {
   for (auto& delayed : delayedDestroys_) {
-    if (!delayed.target || time_.time < delayed.at) continue;
+    if (!delayed.target || time_.timeAsDouble < delayed.at) continue;
     Object* target = delayed.target.get();
     delayed.target.reset();
     if (delayed.isComponent) {

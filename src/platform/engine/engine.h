@@ -7,6 +7,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -126,17 +127,16 @@ class Engine {
   struct DelayedDestroy {
     Ref<Object> target;
     bool isComponent;
-    float at;  ///< Game time.
+    double at;  ///< Game time.
   };
   struct ScheduledInvoke {
     Ref<Component> target;
     const struct OperationInfo* operation;
-    float at;          ///< Game time of the next call.
+    double at;         ///< Game time of the next call.
     float repeatRate;  ///< Seconds of game time; < 0 for a single call.
   };
 
-  using Pass = void (Component::*)();
-  void RunPass(Pass pass, bool includeStart);
+  template <Pass P> void RunPass();
   void RunStarts();
   void StepRoutines();
   void RunInvokes();
@@ -149,6 +149,10 @@ class Engine {
   // Called by components and objects as their activity changes.
   void Enlist(Component& component);
   void Withdraw(Component& component);
+  // Into or out of the pass lists only; a component queued for destruction leaves them at
+  // once and stays live until the destroy queue is flushed.
+  void ListInPasses(Component& component);
+  void UnlistFromPasses(Component& component);
   void ListRoutineOwner(Component& component);
 
   // Replaces the active scene with `scene` (the persistent objects stay).
@@ -156,11 +160,14 @@ class Engine {
 
   EngineOptions options_;
   Time time_;
-  float fixedAccumulator_ = 0;
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> persistentScene_;
-  std::vector<Component*> passList_;     ///< Live ticking components; null where withdrawn.
-  std::vector<Component*> startQueue_;
+  // Per pass, the started live components whose class overrides it, in the order they were
+  // listed; null where one left during the frame (compacted at its end).
+  std::array<std::vector<Component*>, kPassCount> passes_;
+  std::array<std::size_t, kPassCount> passHoles_{};
+  std::vector<Component*> startQueue_;  ///< Live components not yet started; null where withdrawn.
+  std::size_t startHoles_ = 0;
   std::vector<Ref<Component>> routineOwners_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -18,6 +18,7 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine) {
   name_ = std::move(name);
   auto transform = std::make_unique<Transform>();
   transform->owner_ = this;
+  transform->engine_ = &engine;
   transform_ = transform.get();
   components_.push_back(std::move(transform));
 }
@@ -54,6 +55,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const Compon
                               const std::function<void(Component&)>& init) {
   Component* added = component.get();
   added->owner_ = this;
+  added->engine_ = engine_;
   added->type_ = type;
   components_.push_back(std::move(component));
   if (init) init(*added);

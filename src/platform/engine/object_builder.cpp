@@ -119,6 +119,7 @@ void ObjectBuilder::Fill(GameObject& object, const DataNode& node, bool fromTemp
   if (const DataNode n = node["position"]) FieldCodec<glm::vec3>::Read(n, transform.localPosition_, context_);
   if (const DataNode n = node["rotation"]) FieldCodec<glm::quat>::Read(n, transform.localRotation_, context_);
   if (const DataNode n = node["scale"]) FieldCodec<glm::vec3>::Read(n, transform.localScale_, context_);
+  transform.MarkChanged();
 
   if (const DataNode list = node["components"]) {
     if (!list.IsSequence()) {
@@ -148,6 +149,7 @@ void ObjectBuilder::Fill(GameObject& object, const DataNode& node, bool fromTemp
         auto child = Build(childNode);
         if (!child) continue;
         child->transform().parent_ = &transform;
+        child->transform().MarkChanged();
         transform.children_.push_back(std::move(child));
       }
     }
@@ -176,6 +178,7 @@ void ObjectBuilder::ReadComponent(GameObject& object, const DataNode& node) {
   std::unique_ptr<Component> created = type->create();
   Component* component = created.get();
   component->owner_ = &object;
+  component->engine_ = &object.engine();
   component->type_ = type;
   object.components_.push_back(std::move(created));
 
@@ -218,6 +221,7 @@ GameObject* Template::Instantiate(Engine& engine, const glm::vec3* position, con
   GameObject* created = object.get();
   if (parent) {
     created->transform().parent_ = parent;
+    created->transform().MarkChanged();
     created->SetScene(parent->gameObject().scene());
     parent->children_.push_back(std::move(object));
   } else {

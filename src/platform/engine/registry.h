@@ -102,6 +102,7 @@ class ComponentType : public FieldList {
   const ComponentType* base = nullptr;
   std::type_index cppType = typeid(void);
   std::function<std::unique_ptr<Component>()> create;  ///< Empty for abstract bases.
+  PassMask passes = kAllPasses;  ///< The frame passes this type overrides.
 
   const OperationInfo* FindOperation(std::string_view name) const;
   // Handlers of this type and its bases for `message`.
@@ -271,6 +272,7 @@ bool Registry::RegisterComponent(std::string name, void (*declare)(TypeBuilder<T
   ComponentType& type = Component(typeid(T));
   type.name = name;
   type.cppType = typeid(T);
+  type.passes = PassesOf<T>();
   if constexpr (!std::is_same_v<Base, sr::Component>) {
     type.base = &Component(typeid(Base));
     type.SetBase(type.base);

@@ -20,8 +20,8 @@ bool Ready(Routine::promise_type& p, const Time& time) {
   switch (p.wait) {
     case Routine::Wait::None: return true;
     case Routine::Wait::Frame: return time.frameCount > p.frame;
-    case Routine::Wait::GameTime: return time.time >= p.wakeAt;
-    case Routine::Wait::RealTime: return time.unscaledTime >= p.wakeAt;
+    case Routine::Wait::GameTime: return time.timeAsDouble >= p.wakeAt;
+    case Routine::Wait::RealTime: return time.unscaledTimeAsDouble >= p.wakeAt;
     case Routine::Wait::Condition: return p.condition();
     case Routine::Wait::Child: return false;
   }
@@ -39,12 +39,12 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
 
 void Seconds::await_suspend(Routine::Handle h) const noexcept {
   h.promise().wait = Routine::Wait::GameTime;
-  h.promise().wakeAt = Clock().time + seconds;
+  h.promise().wakeAt = Clock().timeAsDouble + seconds;
 }
 
 void RealSeconds::await_suspend(Routine::Handle h) const noexcept {
   h.promise().wait = Routine::Wait::RealTime;
-  h.promise().wakeAt = Clock().unscaledTime + seconds;
+  h.promise().wakeAt = Clock().unscaledTimeAsDouble + seconds;
 }
 
 void Until::await_suspend(Routine::Handle h) noexcept {

@@ -30,7 +30,7 @@ class Routine {
 
   struct promise_type {
     Wait wait = Wait::None;
-    float wakeAt = 0;                 ///< Seconds on the clock the wait uses.
+    double wakeAt = 0;                ///< Seconds on the clock the wait uses.
     std::function<bool()> condition;  ///< For Wait::Condition.
     Handle child;                     ///< A nested routine this one waits for.
     int frame = 0;                    ///< Frame count when a frame wait began.

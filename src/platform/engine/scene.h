@@ -1,6 +1,7 @@
 #pragma once
 // A loaded scene: the root game objects it owns, its name and build index.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ class Scene {
 
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
-  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  const std::deque<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
   // An object by a path of names from a root ("Groups/Group1/SpawnPoint"), or nullptr.
   GameObject* FindPath(std::string_view path) const;
@@ -37,7 +38,8 @@ class Scene {
 
   std::string name_;
   int buildIndex_;
-  std::vector<std::unique_ptr<GameObject>> roots_;
+  // A deque: an unload takes the roots from the front one after another, each in constant time.
+  std::deque<std::unique_ptr<GameObject>> roots_;
 };
 
 }  // namespace sr

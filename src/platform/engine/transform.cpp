@@ -14,28 +14,57 @@ namespace sr {
 Transform::Transform() { ticks_ = false; }
 Transform::~Transform() = default;
 
+void Transform::MarkChanged() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  ++poseVersion_;
+  for (const auto& child : children_) child->transform().MarkChanged();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldStale_) return;
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldPosition_ = glm::vec3(parent_->worldMatrix_ * glm::vec4(localPosition_, 1.0f));
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldMatrix_ = local;
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  UpdateWorld();
+  return worldMatrix_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-  return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+  UpdateWorld();
+  return worldPosition_;
 }
 
 void Transform::set_position(const glm::vec3& position) {
   localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+  MarkChanged();
 }
 
 glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 void Transform::set_rotation(const glm::quat& rotation) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+  MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -46,10 +75,14 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
 glm::vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 void Transform::set_eulerAngles(const glm::vec3& degrees) { set_rotation(math::QuatFromEuler(degrees)); }
 glm::vec3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
-void Transform::set_localEulerAngles(const glm::vec3& degrees) { localRotation_ = math::QuatFromEuler(degrees); }
+void Transform::set_localEulerAngles(const glm::vec3& degrees) {
+  localRotation_ = math::QuatFromEuler(degrees);
+  MarkChanged();
+}
 
 glm::vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  UpdateWorld();
+  return worldScale_;
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -126,6 +159,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   assert(owned && "object is not owned by a scene or a parent");
   parent_ = parent;
+  MarkChanged();
   if (parent) {
     Scene* scene = parent->gameObject().scene();
     parent->children_.push_back(std::move(owned));
@@ -139,6 +173,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     set_rotation(worldRotation);
     const glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
     localScale_ = worldScale / glm::max(parentScale, glm::vec3(1e-6f));
+    MarkChanged();
   }
   self.RefreshActivity();
 }

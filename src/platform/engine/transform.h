@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent. A transform owns the
-// game objects of its children. World values are derived from the parent chain on demand.
+// game objects of its children. World values are derived from the parent chain when first
+// read after a change and kept until the next one: a change to a transform's local values (or
+// its parent) marks its whole subtree, so a still object reads its pose without walking up.
 // Conventions: left-handed, +y up, +z forward, +x right; angles in degrees.
 
 #include "platform/engine/component.h"
@@ -8,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,13 +36,30 @@ class Transform final : public Component {
 
   // Relative to the parent.
   const glm::vec3& localPosition() const { return localPosition_; }
-  void set_localPosition(const glm::vec3& position) { localPosition_ = position; }
+  void set_localPosition(const glm::vec3& position) {
+    localPosition_ = position;
+    MarkChanged();
+  }
   const glm::quat& localRotation() const { return localRotation_; }
-  void set_localRotation(const glm::quat& rotation) { localRotation_ = glm::normalize(rotation); }
+  void set_localRotation(const glm::quat& rotation) {
+    localRotation_ = glm::normalize(rotation);
+    MarkChanged();
+  }
   glm::vec3 localEulerAngles() const;
   void set_localEulerAngles(const glm::vec3& degrees);
   const glm::vec3& localScale() const { return localScale_; }
-  void set_localScale(const glm::vec3& scale) { localScale_ = scale; }
+  void set_localScale(const glm::vec3& scale) {
+    localScale_ = scale;
+    MarkChanged();
+  }
+
+  // Counts changes of the world pose: it differs from a value read earlier once this
+  // transform's local values or those of a parent changed since (or it moved to another
+  // parent). Watchers such as the physics system compare it to skip what stood still.
+  std::uint32_t poseVersion() const {
+    UpdateWorld();  // a change after this read finds the cache current and counts
+    return poseVersion_;
+  }
 
   glm::vec3 forward() const;  ///< World +z of this transform.
   glm::vec3 right() const;    ///< World +x.
@@ -79,11 +99,24 @@ class Transform final : public Component {
   friend class Template;
   friend void MakeLive(GameObject&);
 
+  // The local values changed: this transform and its descendants derive their world values
+  // again when next read. A transform whose cache is already stale has a stale subtree too,
+  // so the walk stops there.
+  void MarkChanged();
+  void UpdateWorld() const;
+
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
+  // World values as of the last read; valid while `worldStale_` is false.
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable glm::vec3 worldPosition_{0.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 worldScale_{1.0f};
+  mutable bool worldStale_ = true;
+  std::uint32_t poseVersion_ = 1;
 };
 
 }  // namespace sr

@@ -99,6 +99,7 @@ class Collider : public Component {
   int systemSlot_ = -1;         ///< index in the system's collider list
   physics::ColliderId id_;
   physics::Pose syncedPose_;    ///< the transform's pose as last pushed or written back
+  std::uint32_t syncedVersion_ = 0;  ///< the transform's pose version last compared (0: none)
   int syncedLayer_ = 0;
 };
 

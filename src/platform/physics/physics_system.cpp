@@ -96,10 +96,16 @@ bool PhysicsSystem::LayersCollide(int a, int b) const {
 
 void PhysicsSystem::SyncTransforms() {
   for (Collider* c : colliders_) {
-    const physics::Pose pose = PoseOf(c->transform());
-    if (!SamePose(pose, c->syncedPose_)) {
-      c->syncedPose_ = pose;
-      c->PushPose(world_, pose, false);
+    // A transform that stood still since the last look keeps its pose; only moved ones are
+    // read and compared.
+    const Transform& t = c->transform();
+    if (const std::uint32_t version = t.poseVersion(); version != c->syncedVersion_) {
+      c->syncedVersion_ = version;
+      const physics::Pose pose = PoseOf(t);
+      if (!SamePose(pose, c->syncedPose_)) {
+        c->syncedPose_ = pose;
+        c->PushPose(world_, pose, false);
+      }
     }
     if (const int layer = c->layer(); layer != c->syncedLayer_) {
       c->syncedLayer_ = layer;

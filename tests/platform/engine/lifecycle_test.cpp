@@ -1,6 +1,8 @@
 #include "probe.h"
 #include "support/test_engine.h"
 
+#include "platform/engine/registry.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,38 @@ namespace sr::testing {
 namespace {
 
 using ::testing::ElementsAre;
+
+// Overrides one pass only, and privately, as many game components do.
+class LateOnly : public Component {
+ public:
+  std::string label = "late";
+
+ private:
+  void Start() override { Journal().push_back(label + ":Start"); }
+  void LateUpdate() override { Journal().push_back(label + ":LateUpdate"); }
+};
+SR_COMPONENT(LateOnly, Component) {}
+
+// Counts its Starts and Updates by the number it was given.
+class Counted : public Component {
+ public:
+  int id = 0;
+  static std::vector<int>& Started() {
+    static std::vector<int> started;
+    return started;
+  }
+  static int& Updates() {
+    static int updates = 0;
+    return updates;
+  }
+  void Start() override { Started().push_back(id); }
+  void Update() override { ++Updates(); }
+};
+SR_COMPONENT(Counted, Component) {}
+
+static_assert(PassesOf<Probe>() == 0b0111, "FixedUpdate, Update and LateUpdate, not OnGUI");
+static_assert(PassesOf<LateOnly>() == 0b0100, "a private override counts");
+static_assert(PassesOf<Component>() == 0, "the base overrides nothing");
 
 class Lifecycle : public ::testing::Test {
  protected:
@@ -163,6 +197,62 @@ TEST_F(Lifecycle, MessagesReachHandlersOfTheMatchingArgument) {
   EXPECT_FALSE(test.logs().Contains(log::Level::Error, "NoSuchMessage"));
   a.SendMessage("NoSuchMessage", {}, SendMessageOptions::RequireReceiver);
   EXPECT_TRUE(test.logs().Contains(log::Level::Error, "NoSuchMessage"));
+}
+
+TEST_F(Lifecycle, APassOnlyVisitsComponentsThatOverrideItAndStartStillComesFirst) {
+  test->time().fixedDeltaTime = 1000;  // keep physics steps out of the journal
+  GameObject& a = test->CreateObject("A");
+  a.AddComponent<LateOnly>();
+  AddProbe(test->CreateObject("B"), "b");
+  Take();
+  test.Step();
+  EXPECT_THAT(Take(), ElementsAre("late:Start", "b:Start", "b:Update", "late:LateUpdate", "b:LateUpdate"));
+}
+
+TEST_F(Lifecycle, ReenabledComponentRejoinsAtTheEndOfEachPassWithoutASecondStart) {
+  test->time().fixedDeltaTime = 1000;
+  Probe* a = AddProbe(test->CreateObject("A"), "a");
+  Probe* b = AddProbe(test->CreateObject("B"), "b");
+  test.Step();
+  Take();
+  a->onUpdate = [&](Probe&) {
+    b->set_enabled(false);
+    b->set_enabled(true);  // listed again, past this pass's end
+  };
+  test.Step();
+  EXPECT_THAT(Take(), ElementsAre("a:Update", "b:OnDisable", "b:OnEnable", "a:LateUpdate", "b:LateUpdate"));
+  a->onUpdate = nullptr;
+  test.Step();
+  EXPECT_THAT(Take(), ElementsAre("a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"));
+}
+
+// Many components leave before their first frame (a scene full of spawns torn down at once):
+// the ones left start once each, in the order they (last) became enabled, and the rest never.
+TEST_F(Lifecycle, ComponentsRemovedBeforeTheirFirstFrameNeverStartAndTheRestStartInOrder) {
+  Counted::Started().clear();
+  Counted::Updates() = 0;
+  constexpr int kCount = 10'000;
+  std::vector<Counted*> all;
+  for (int i = 0; i < kCount; ++i) {
+    all.push_back(test->CreateObject("C").AddComponent<Counted>([i](Counted& c) { c.id = i; }));
+  }
+  std::vector<int> expected;
+  std::vector<int> reenabled;
+  for (int i = 0; i < kCount; ++i) {
+    switch (i % 4) {
+      case 0: test->Destroy(&all[i]->gameObject()); break;
+      case 1: test->Destroy(all[i]); break;
+      case 2: all[i]->set_enabled(false); all[i]->set_enabled(true); reenabled.push_back(i); break;
+      default: expected.push_back(i); break;
+    }
+  }
+  expected.insert(expected.end(), reenabled.begin(), reenabled.end());
+  test.Step();
+  EXPECT_EQ(Counted::Started(), expected);
+  EXPECT_EQ(Counted::Updates(), kCount / 2);
+  test.Step();
+  EXPECT_EQ(Counted::Started().size(), expected.size());
+  EXPECT_EQ(Counted::Updates(), kCount);
 }
 
 }  // namespace

@@ -186,5 +186,70 @@ TEST(Time, FrameTimeIsCappedThenScaled) {
   EXPECT_EQ(test->time().frameCount, 1);
 }
 
+// Ten million frames of the engine's clock arithmetic, with no scene: the clocks run in double,
+// so they neither drift from the sum of the frames nor stand still once a float step of 1/60 s
+// would be lost (2^19 s and more).
+TEST(Time, TenMillionFramesKeepEveryClockOnItsSum) {
+  struct Case {
+    float frameSeconds;
+    float timeScale;
+  };
+  for (const Case& c : {Case{1.0f / 60.0f, 1.0f}, Case{0.06f, 1.0f}, Case{0.06f, 0.5f}}) {
+    SCOPED_TRACE(::testing::Message() << c.frameSeconds << " s frames at scale " << c.timeScale);
+    Time time;
+    time.timeScale = c.timeScale;
+    constexpr int kFrames = 10'000'000;
+    long steps = 0;
+    float lastTime = -1;
+    bool alwaysAdvanced = true;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      time.BeginFrame(c.frameSeconds);
+      while (time.BeginFixedStep()) {
+        ++steps;
+        time.EndFixedStep();
+      }
+      time.EndFixedSteps();
+      if (frame % 1000 == 999) {
+        alwaysAdvanced = alwaysAdvanced && time.time > lastTime;
+        lastTime = time.time;
+      }
+    }
+    const double real = static_cast<double>(c.frameSeconds) * kFrames;
+    const double game = static_cast<double>(c.frameSeconds * c.timeScale) * kFrames;
+    EXPECT_EQ(time.frameCount, kFrames);
+    EXPECT_NEAR(time.unscaledTimeAsDouble, real, 1e-6 * real);
+    EXPECT_NEAR(time.timeAsDouble, game, 1e-6 * game);
+    EXPECT_FLOAT_EQ(time.time, static_cast<float>(game));
+    EXPECT_FLOAT_EQ(time.unscaledTime, static_cast<float>(real));
+    EXPECT_TRUE(alwaysAdvanced);
+    // One step per fixedDeltaTime of game time, none lost or doubled over the whole run.
+    EXPECT_NEAR(static_cast<double>(steps), game / static_cast<double>(time.fixedDeltaTime), 1.0);
+    EXPECT_NEAR(time.fixedTimeAsDouble, static_cast<double>(steps) * time.fixedDeltaTime, 1e-3);
+  }
+}
+
+TEST(Time, WaitsAndInvokesKeepTheirLengthSixDaysIntoASession) {
+  TestEngine test;
+  Clockwork* clock = test->CreateObject("Clock").AddComponent<Clockwork>();
+  test.Step();
+  // Past 2^19 s a float clock no longer moves by 1/60 s a frame.
+  Time& time = test->time();
+  time.timeAsDouble = time.unscaledTimeAsDouble = time.fixedTimeAsDouble = 524'288.0 + 0.5;
+  clock->StartRoutine("game", clock->WaitGame(0.25f, "game"));
+  clock->StartRoutine("real", clock->WaitReal(0.5f, "real"));
+  clock->Invoke("Tick", 0.25f);
+  int frames = 0;
+  std::vector<int> doneAt;
+  while (frames < 120 && clock->done.size() < 2) {
+    test.Step();
+    ++frames;
+    if (doneAt.size() < clock->done.size()) doneAt.push_back(frames);
+  }
+  ASSERT_THAT(clock->done, ::testing::ElementsAre("game", "real"));
+  EXPECT_EQ(doneAt[0], 15);  // 0.25 s of 1/60 s frames
+  EXPECT_EQ(doneAt[1], 30);
+  EXPECT_EQ(clock->ticks, 1);
+}
+
 }  // namespace
 }  // namespace sr::testing

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sr::testing {
 namespace {
 
@@ -28,6 +30,16 @@ class Keeper : public Component {
 };
 
 SR_COMPONENT(Keeper, Component) { type.Field("visits", &Keeper::visits); }
+
+// Notes its number when destroyed.
+class Numbered : public Component {
+ public:
+  static inline std::vector<int>* destroyed = nullptr;
+  int id = 0;
+  void OnDestroy() override { destroyed->push_back(id); }
+};
+
+SR_COMPONENT(Numbered, Component) {}
 
 const std::map<std::string, std::string> kScenes = {
     {"build.yaml", "scenes: [Menu, Level1]\n"},
@@ -126,6 +138,24 @@ TEST_F(Scenes, SurvivorsKeepTheirStateAndSecondCopiesRemoveThemselves) {
   test.Step(2);
   EXPECT_EQ(Keeper::instance, first);
   EXPECT_EQ(test->FindObjectsOfType<Keeper>().size(), 1u);
+}
+
+// A scene of 300,000 root objects (a large generated level) is quit: each root is destroyed
+// once, in the scene's order, and what the next scene brings is all that remains.
+TEST_F(Scenes, QuittingASceneOfManyRootsDestroysEachOnceInSceneOrder) {
+  ASSERT_TRUE(test.LoadScene("Menu"));
+  std::vector<int> destroyed;
+  Numbered::destroyed = &destroyed;
+  constexpr int kRoots = 300'000;
+  for (int i = 0; i < kRoots; ++i) {
+    test->CreateObject("R").AddComponent<Numbered>([i](Numbered& n) { n.id = i; });
+  }
+  ASSERT_TRUE(test.LoadScene("Level1"));
+  Numbered::destroyed = nullptr;
+  ASSERT_EQ(destroyed.size(), static_cast<std::size_t>(kRoots));
+  EXPECT_TRUE(std::is_sorted(destroyed.begin(), destroyed.end()));
+  EXPECT_EQ(destroyed.back(), kRoots - 1);
+  EXPECT_EQ(test->activeScene().roots().size(), 3u);  // Ground, Groups, Switch
 }
 
 TEST_F(Scenes, AHeldBackgroundLoadStopsAtNineTenthsUntilReleased) {
