@@ -17,6 +17,8 @@
 #include <concepts>
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +43,17 @@ class Component : public Object {
  public:
   ~Component() override;
 
+  // Components of one size are carved one after another from shared blocks, so the
+  // components a scene made together lie together and a pass walks memory in order.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* memory, std::size_t size, std::align_val_t align) {
+    ::operator delete(memory, size, align);
+  }
+
   GameObject& gameObject() const { return *owner_; }
+  const std::string& name() const;  ///< Its object's name.
   Transform& transform() const;
   Engine& engine() const { return *engine_; }
   const Time& time() const;
@@ -99,6 +111,8 @@ class Component : public Object {
     bool stopped = false;  ///< Stopped while its component's routines were being stepped.
   };
 
+  // Packed small: a pass reads the start of each component and its class's first fields, so
+  // the less lies between them, the fewer cache lines a frame pulls in.
   GameObject* owner_ = nullptr;
   Engine* engine_ = nullptr;  ///< The owner's engine, kept here so a pass never visits the owner.
   const ComponentType* type_ = nullptr;
@@ -107,15 +121,16 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;            ///< OnEnable delivered and not yet undone by OnDisable.
   bool destroyQueued_ = false;
-  std::array<int, kPassCount> passSlots_{-1, -1, -1, -1};  ///< Index in each pass list, or -1.
-  int startSlot_ = -1;           ///< Index in the engine's queue of components to start, or -1.
-  // A list, so that a routine stays in place while it starts or stops others of its component.
-  std::list<NamedRoutine> routines_;
   bool routinesListed_ = false;  ///< Present in the engine's list of routine owners.
   // True while the engine steps this component's routines: a routine may then stop itself or
   // its siblings (or deactivate its object), so stopping only marks them and the engine frees
   // them once the running one has suspended.
   bool steppingRoutines_ = false;
+  std::array<int, kPassCount> passSlots_{-1, -1, -1, -1};  ///< Index in each pass list, or -1.
+  int startSlot_ = -1;           ///< Index in the engine's queue of components to start, or -1.
+  // A list, so that a routine stays in place while it starts or stops others of its component;
+  // made when the first routine starts (most components never run one).
+  std::unique_ptr<std::list<NamedRoutine>> routines_;
 };
 
 // The passes a component class overrides. A pass whose member is still Component's own is

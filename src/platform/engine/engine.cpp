@@ -239,19 +239,21 @@ void Engine::StepRoutines() {
     if (!c) continue;
     c->steppingRoutines_ = true;
     // Routines started while stepping are appended; step only those present at the start.
-    std::size_t remaining = c->routines_.size();
-    for (auto it = c->routines_.begin(); remaining > 0 && it != c->routines_.end(); ++it, --remaining) {
+    auto& routines = *c->routines_;
+    std::size_t remaining = routines.size();
+    for (auto it = routines.begin(); remaining > 0 && it != routines.end(); ++it, --remaining) {
       if (it->stopped || !it->routine.valid()) continue;
       if (!it->routine.Step(time_)) it->stopped = true;
     }
     c->steppingRoutines_ = false;
     // Now that none is running, free those that ended or were stopped.
-    std::erase_if(c->routines_, [](const Component::NamedRoutine& n) { return n.stopped || !n.routine.valid(); });
+    std::erase_if(routines, [](const Component::NamedRoutine& n) { return n.stopped || !n.routine.valid(); });
   }
   std::erase_if(routineOwners_, [](const Ref<Component>& ref) {
     Component* c = ref.get();
-    if (c && c->routines_.empty()) c->routinesListed_ = false;
-    return !c || c->routines_.empty();
+    const bool idle = c && c->routines_->empty();
+    if (idle) c->routinesListed_ = false;
+    return !c || idle;
   });
 }
 

@@ -23,6 +23,8 @@ class GameObject final : public Object {
   GameObject(Engine& engine, std::string name);
   ~GameObject() override;
 
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
   Engine& engine() const { return *engine_; }
   Scene* scene() const { return scene_; }
   Transform& transform() const { return *transform_; }
@@ -79,6 +81,7 @@ class GameObject final : public Object {
   void SetScene(Scene* scene);
   template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
+  std::string name_;
   Engine* engine_;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;

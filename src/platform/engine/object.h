@@ -39,12 +39,7 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
   HandleTable::Id handle() const { return id_; }
-
- protected:
-  std::string name_;
 
  private:
   HandleTable::Id id_;

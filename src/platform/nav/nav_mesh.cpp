@@ -363,6 +363,8 @@ std::vector<std::byte> NavMesh::ToBytes() const {
   return out.Take();
 }
 
+const dtNavMesh& NavMesh::detourMesh() const { return *impl_->mesh; }
+
 std::unique_ptr<NavMesh> NavMesh::FromBytes(std::span<const std::byte> bytes, std::string* error) {
   Reader in(bytes);
   FileHeader header;

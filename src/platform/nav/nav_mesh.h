@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class dtNavMesh;
+
 namespace sr {
 
 // The agent a mesh was built for; crowds and the bot read it back.
@@ -92,6 +94,10 @@ class NavMesh {
   // Reads bytes written by ToBytes. Every count and offset is checked against the buffer, so
   // damaged or foreign bytes give nullptr and a reason in `error`, never a crash.
   static std::unique_ptr<NavMesh> FromBytes(std::span<const std::byte> bytes, std::string* error = nullptr);
+
+  // The Detour mesh behind this one, for tools and for measuring against bare Detour on the
+  // same tiles. Read only: the mesh's own queries rely on it staying as built.
+  const dtNavMesh& detourMesh() const;
 
   struct Impl;  // Detour objects; defined in nav_mesh_impl.h for this folder's sources only.
 
