@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -49,6 +50,16 @@ double PeakMemoryMegabytes() {
     if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
   }
   return 0.0;
+}
+
+// The picture on screen as a PNG file. A picture too large for the memory at hand is refused
+// like any other failure: the game ends with a message, not an abort.
+std::string TakeScreenshot(const GlRenderer& gl, glm::ivec2 size, const std::filesystem::path& file) {
+  try {
+    return WriteScreenshot(file, gl.ReadPixels(size));
+  } catch (const std::bad_alloc&) {
+    return fmt::format("not enough memory for a {}x{} picture", size.x, size.y);
+  }
 }
 
 }  // namespace
@@ -171,8 +182,7 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
                                     options.screenshot->extension().string());
     }
     if (pictureFile) {
-      if (const std::string problem = WriteScreenshot(*pictureFile, gl.ReadPixels(window->drawableSize()));
-          !problem.empty()) {
+      if (const std::string problem = TakeScreenshot(gl, window->drawableSize(), *pictureFile); !problem.empty()) {
         err << "stormreach: --screenshot: " << problem << "\n";
         status = 1;
       } else {
