@@ -28,7 +28,7 @@ def fight_scene(count):
                         "    position: [0, 0.02, -10]\n    components:\n"
                         "      - {type: DamageHandler, MaxHealth: 1000000}\n")
     kinds = ["Walker", "Walker", "Runner", "Brute"]
-    lines = ["  - name: Enemies", "    children:"]
+    lines = ["  - name: Enemies", "    children:" if count else "    children: []"]
     for i in range(count):
         ring = 7.0 + 2.5 * ((i // 12) % 3)
         angle = i * 2.39996

@@ -9,6 +9,8 @@ scales them to each kind's blow.
 
     tools/make_enemies.py        (writes into data/templates of the repository)
 
+Each kind draws with few meshes (nine for the walker): a crowd is drawn mesh by mesh.
+
 Every body part's object sits at its joint (hip, waist, neck, shoulder) so that the pose
 component can swing it; its collider and meshes hang off that point. The head's frame is the
 head turn's: its local +y looks ahead and -x is up (see NPCController::TurnHead).
@@ -110,20 +112,25 @@ def part(name, pos, collider, body_part, hurt_time, mass, joint, meshes, rot=Non
     return lines
 
 
-def hand(name, length, size, color):
-    # Under its arm's object, at the fist: a closed trigger until an attack opens it.
-    return [
+def hand(name, length, size, color, fist):
+    # Under its arm's object, at the end of it: a closed trigger until an attack opens it; the
+    # brute's shows a fist like a block.
+    lines = [
         f"          - name: {name}",
         f"            position: {v(0, -length, 0)}",
         "            components:",
         f"              - {{type: BoxCollider, isTrigger: true, size: {v(size, size, size)}}}",
         "              - {type: AttackBox}",
-        "            children:",
-        "              - name: Fist",
-        f"                scale: {v(size * 0.45, size * 0.4, size * 0.45)}",
-        "                components:",
-        f"                  - {{type: MeshRenderer, mesh: Box, material: {{color: {v(*color, 1)}}}}}",
     ]
+    if fist:
+        lines += [
+            "            children:",
+            "              - name: Fist",
+            f"                scale: {v(size * 0.45, size * 0.4, size * 0.45)}",
+            "                components:",
+            f"                  - {{type: MeshRenderer, mesh: Box, material: {{color: {v(*color, 1)}}}}}",
+        ]
+    return lines
 
 
 def template(k):
@@ -182,11 +189,7 @@ def template(k):
                 12 * (cw / 0.44), None,
                 [mesh("Hips", "Box", (0, 0, 0), (cw * 0.8, 0.22, cd * 0.9), k.trousers)])
     chest_meshes = [mesh("Torso", "Box", (0, ch / 2, 0), (cw, ch, cd), k.shirt)]
-    if k.extra == "shirt":
-        # A torn shirt: skin shows through a rip at the belly, and the collar is open.
-        chest_meshes.append(mesh("Rip", "Box", (0.08, ch * 0.3, cd / 2 + 0.005), (0.16, 0.12, 0.01), k.skin))
-        chest_meshes.append(mesh("Collar", "Box", (0, ch - 0.04, cd / 2 + 0.005), (0.14, 0.08, 0.01), k.skin))
-    elif k.extra == "hood":
+    if k.extra == "hood":
         chest_meshes.append(mesh("Hood", "Sphere", (0, ch + 0.02, -cd * 0.25), (cw * 0.85, 0.3, cd * 1.1), k.shirt))
     elif k.extra == "plates":
         plate = (0.56, 0.58, 0.62)
@@ -201,7 +204,6 @@ def template(k):
     r = k.headR
     head_meshes = [
         mesh("Skull", "Sphere", (-r, 0, 0), (2 * r, 2 * r * 0.95, 2 * r * 0.9), k.skin),
-        mesh("Jaw", "Box", (-r * 0.35, r * 0.35, 0), (r * 0.8, r * 0.9, r * 1.2), dark),
         mesh("LeftEye", "Sphere", (-r * 1.15, r * 0.82, r * 0.38), (r * 0.3, r * 0.2, r * 0.3), k.eyes, emission=k.eyes),
         mesh("RightEye", "Sphere", (-r * 1.15, r * 0.82, -r * 0.38), (r * 0.3, r * 0.2, r * 0.3), k.eyes, emission=k.eyes),
     ]
@@ -220,9 +222,8 @@ def template(k):
                     f"{{type: BoxCollider, center: {v(0, -al / 2, 0)}, size: {v(aw, al, aw)}}}", part_name, 0.1,
                     4 * (aw / 0.12), "{type: CharacterJoint, connectedBody: Body/Chest, axis: [0, -1, 0], "
                     "swing1Limit: 60, swing2Limit: 60}",
-                    [mesh("Sleeve", "Box", (0, -al * 0.2, 0), (aw * 1.15, al * 0.4, aw * 1.15), k.shirt),
-                     mesh("Forearm", "Box", (0, -al * 0.65, 0), (aw, al * 0.6, aw), k.skin)],
-                    rot=(k.armPitch, 0, 0), children=[hand(f"{side}Hand", al, k.handSize, dark)])
+                    [mesh("Arm", "Box", (0, -al / 2, 0), (aw, al, aw), k.skin if k.extra != "plates" else k.shirt)],
+                    rot=(k.armPitch, 0, 0), children=[hand(f"{side}Hand", al, k.handSize, dark, k.extra == "plates")])
     # The leg's box stops short of the ground (the foot is only a mesh), so a standing enemy
     # makes no contact pairs with the floor.
     ll, lw = k.legLen, k.legW
@@ -231,8 +232,7 @@ def template(k):
                     f"{{type: BoxCollider, center: {v(0, -(ll - 0.08) / 2, 0)}, size: {v(lw, ll - 0.08, lw)}}}", "Legs", 0.3,
                     8 * (lw / 0.16), "{type: CharacterJoint, connectedBody: Body/Pelvis, axis: [0, -1, 0], "
                     "swing1Limit: 50, swing2Limit: 20}",
-                    [mesh("Trouser", "Box", (0, -ll * 0.45, 0), (lw, ll * 0.9, lw), k.trousers),
-                     mesh("Foot", "Box", (0, -ll + 0.04, 0.06), (lw * 1.1, 0.08, lw * 1.9), dark)])
+                    [mesh("Trouser", "Box", (0, -ll / 2, 0.02), (lw, ll, lw * 1.2), k.trousers)])
     return "\n".join(out) + "\n"
 
 
