@@ -1,9 +1,10 @@
-// What a frame costs with a crowd of awake enemies: the enemy arena loaded headless with the
-// game's own systems (input, physics, navigation, animation, sound, picture with the null back
-// ends), N enemies of the three kinds spread round the yard and woken, all chasing the player,
-// who turns slowly and holds fire (the shots reach the enemies' hurt boxes; the enemies are
-// made too tough to die, so N stays N). Each iteration is one whole 1/60 s frame; the median
-// and the 99th percentile of the frames are reported as counters.
+// What a frame costs with a crowd of awake enemies: a scene loaded headless with the game's own
+// systems (input, physics, navigation, animation, sound, picture with the null back ends), N
+// enemies of the three kinds spread round the player and woken, all chasing the player, who
+// turns slowly and holds fire (the shots reach the enemies' hurt boxes; the enemies are made
+// too tough to die, so N stays N). Two scenes: the enemy arena, and Level1 playing Harbor (the
+// quay, with the other three areas switched off as the level does). Each iteration is one whole
+// 1/60 s frame; the median and the 99th percentile of the frames are reported as counters.
 #include "ai/health_script.h"
 #include "ai/npc_controller.h"
 #include "ai/wake_zone.h"
@@ -18,6 +19,9 @@
 #include "platform/fps/player_event_hub.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/fps/weapon_handler.h"
+#include "platform/nav/navigation.h"
+#include "platform/engine/random.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,56 +35,75 @@ namespace {
 
 using namespace sr;
 
-struct Arena {
+// Where the crowd stands: `count` points on the navigation mesh round `centre`.
+std::vector<glm::vec3> CrowdAround(glm::vec3 centre, glm::vec2 halfSize, int count) {
+  std::vector<glm::vec3> points;
+  Random random(11);
+  for (int tries = 0; tries < count * 50 && static_cast<int>(points.size()) < count; ++tries) {
+    const glm::vec3 at = centre + glm::vec3(random.Range(-halfSize.x, halfSize.x), 0, random.Range(-halfSize.y, halfSize.y));
+    if (glm::distance(at, centre) < 5) continue;
+    const auto on = Navigation::SamplePosition(at, 0.6f);
+    if (!on) continue;
+    const NavPath path = Navigation::CalculatePath(on->position, centre);
+    if (path.status == NavPathStatus::Complete) points.push_back(on->position);
+  }
+  return points;
+}
+
+struct Fight {
   std::filesystem::path data = std::filesystem::path(STORMREACH_SOURCE_DIR) / "data";
   Engine engine{EngineOptions{data}};
   input::ScriptedInputSource script;
   GameObject* player = nullptr;
 
-  bool Load(int enemies) {
+  // `halfSize`: the rectangle round the player the crowd is drawn from, world units.
+  bool Load(const char* scene, int enemies, glm::vec2 halfSize) {
     log::MuteConsole();
     app::GameSystems systems = app::InstallSystems(engine);
     systems.input.AddSource(script);
-    if (!engine.scenes().LoadSceneNow("EnemyArena")) return false;
+    if (!engine.scenes().LoadSceneNow(scene)) return false;
+    engine.RunFrames(30);
     player = engine.FindWithTag("Player");
     if (!player) return false;
-    // The shipped pack stays where it is; the crowd joins it.
+    const int present = static_cast<int>(engine.FindObjectsOfType<NPCController>().size());
     const char* kinds[] = {"Walker", "Walker", "Runner", "Brute"};
-    for (int i = 0; i < enemies - 4; ++i) {
+    const auto points = CrowdAround(player->transform().position(), halfSize, enemies - present);
+    for (std::size_t i = 0; i < points.size(); ++i) {
       auto source = engine.resources().LoadTemplate(kinds[i % 4]);
       if (!source) return false;
-      // Rings round the yard's middle, clear of the walls and the cover.
-      const float ring = 9.0f + 3.0f * static_cast<float>((i / 24) % 3);
-      const float angle = static_cast<float>(i) * 2.39996f;
-      const glm::vec3 at(std::sin(angle) * ring, 0, 4 + std::cos(angle) * ring * 0.8f);
-      engine.Instantiate(*source, glm::clamp(at, glm::vec3(-18, 0, -18), glm::vec3(18, 0, 18)),
-                         math::QuatFromEuler(0, 180, 0));
+      engine.Instantiate(*source, points[i], math::QuatFromEuler(0, static_cast<float>(i) * 37.0f, 0));
     }
     engine.RunFrames(2);
     for (NPCController* npc : engine.FindObjectsOfType<NPCController>()) {
       if (HealthScript* health = npc->GetComponent<HealthScript>()) health->health = 1e9f;
       WakeEnemy(*npc);
     }
-    player->GetComponent<fps::PlayerInventory>()->GiveUnits("PistolRound", 1000000);
+    // A loaded pistol with rounds to spare for the whole run.
+    auto* inventory = player->GetComponent<fps::PlayerInventory>();
+    const fps::WeaponSetup* pistol = player->GetComponent<fps::WeaponHandler>()->CurrentWeapon();
+    if (!inventory || !pistol || !pistol->ammoBank) return false;
+    inventory->GiveBank(*pistol->ammoBank, true);
+    inventory->GiveUnits(pistol->ammoBank->unitType, 1000000);
     script.Next().SetAxis("Mouse X", 0.15f).ButtonDown("Fire1");
     engine.RunFrames(60);  // the crowd gets under way
     return true;
   }
 };
 
-void BM_ArenaFrameWithAwakeEnemies(benchmark::State& state) {
+void RunFrames(benchmark::State& state, const char* scene, glm::vec2 halfSize) {
   const int count = static_cast<int>(state.range(0));
-  Arena arena;
-  if (!arena.Load(count)) {
-    state.SkipWithError("the arena did not load");
+  Fight fight;
+  if (!fight.Load(scene, count, halfSize)) {
+    state.SkipWithError("the scene did not load");
     return;
   }
-  const int awake = static_cast<int>(arena.engine.FindObjectsOfType<NPCController>().size());
+  int awake = 0;
+  for (NPCController* npc : fight.engine.FindObjectsOfType<NPCController>()) awake += npc->aiActive;
   std::vector<double> frames;
   frames.reserve(4096);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    arena.engine.Frame(1.0f / 60.0f);
+    fight.engine.Frame(1.0f / 60.0f);
     frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(frames.begin(), frames.end());
@@ -88,7 +111,16 @@ void BM_ArenaFrameWithAwakeEnemies(benchmark::State& state) {
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
 }
+
+void BM_ArenaFrameWithAwakeEnemies(benchmark::State& state) { RunFrames(state, "EnemyArena", {17, 15}); }
+void BM_Level1FrameWithAwakeEnemies(benchmark::State& state) { RunFrames(state, "Level1", {12, 30}); }
+
 BENCHMARK(BM_ArenaFrameWithAwakeEnemies)
+    ->Arg(25)->Arg(50)->Arg(100)->Arg(200)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Level1FrameWithAwakeEnemies)
     ->Arg(25)->Arg(50)->Arg(100)->Arg(200)
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
