@@ -5,6 +5,8 @@
 #include "core/interaction_prompt.h"
 #include "core/message_line.h"
 #include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
 #include "platform/fps/damage_handler.h"
@@ -274,7 +276,7 @@ TEST_F(RangeScene, GlobalPauseStopsGameTimeAndTheController) {
 }
 
 // Escape pauses the range and frees the cursor for the pause screen; Escape again, or Resume,
-// plays on with the cursor captured again; Quit ends the game.
+// plays on with the cursor captured again; Quit leaves for the main menu.
 TEST_F(RangeScene, EscapePausesUnderThePauseScreenAndResumes) {
   input::Input& in = *input::InputSystem::Of(test.engine());
   GameObject* hud = test.Find("HUD");
@@ -321,6 +323,16 @@ TEST_F(RangeScene, EscapePausesUnderThePauseScreenAndResumes) {
   test.Step(2);
   EXPECT_TRUE(ui::ClickWidget(test.engine(), "HUD/PauseMenu/QuitButton").clicked);
   EXPECT_FALSE(GlobalPause::IsPaused());
+  test.Step();
+  EXPECT_EQ(test->scenes().activeSceneName(), "MainMenu") << "Quit leaves for the main menu";
+  EXPECT_FALSE(in.CursorLocked());
+
+  // Without a main menu to go to, Quit ends the game.
+  ASSERT_TRUE(test.LoadScene("Range"));
+  PauseOverlay* overlay = test.Find("HUD")->GetComponent<PauseOverlay>();
+  overlay->quitScene = "NoSuchScene";
+  overlay->Quit();
+  EXPECT_TRUE(test.logs().Contains(log::Level::Error, "NoSuchScene"));
   EXPECT_TRUE(test->application().quitRequested());
   test->application().CancelQuit();
 }

@@ -56,11 +56,11 @@ void PauseOverlay::Resume() {
 
 void PauseOverlay::Quit() {
   Resume();
-  if (quitScene.empty()) {
-    engine().application().RequestQuit();
-  } else if (!engine().scenes().LoadScene(quitScene)) {
-    log::Error("PauseOverlay: the quit scene '{}' is not in the build list", quitScene);
+  if (!quitScene.empty()) {
+    if (engine().scenes().LoadScene(quitScene)) return;
+    log::Error("PauseOverlay: the quit scene '{}' is not in the build list; ending the game", quitScene);
   }
+  engine().application().RequestQuit();
 }
 
 void PauseOverlay::ShowMenu(bool shown) {

@@ -19,7 +19,7 @@ class PauseOverlay : public Component {
  public:
   // ---- Designer fields ----
   Ref<GameObject> menu;   ///< Shown while this screen holds the pause; hidden at start.
-  std::string quitScene;  ///< What Quit loads; empty: Quit ends the game.
+  std::string quitScene;  ///< What Quit loads (the main menu); empty, or not in the build list: Quit ends the game.
 
   bool showing() const { return paused_; }
 

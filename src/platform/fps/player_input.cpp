@@ -41,7 +41,7 @@ bool PlayerInput::Held(input::ButtonId button) const {
 bool PlayerInput::HeldOrPressed(input::ButtonId button) const { return Held(button) || Pressed(button); }
 bool PlayerInput::Pressed(input::ButtonId button) const {
   const input::Input* in = Input();
-  return in && button && in->GetButtonDown(button);
+  return in && button && !ignorePresses_ && in->GetButtonDown(button);
 }
 float PlayerInput::Raw(input::AxisId axis) const {
   const input::Input* in = Input();
@@ -75,6 +75,10 @@ void PlayerInput::InputPass() {
   if (std::abs(recoil_.x) < 1e-4f && std::abs(recoil_.y) < 1e-4f) recoil_ = glm::vec2(0.0f);
   const bool playing = !GlobalPause::IsPaused() && !h->Pause.Get() && h->InputAllowed.Get() && Input();
   CaptureCursor(playing && !Input()->TouchMode());
+  // The frame play resumes in, a press belongs to what resumed it (a click on a pause menu's
+  // button), not to the game: only held buttons act.
+  ignorePresses_ = !wasPlaying_;
+  wasPlaying_ = playing;
   if (!playing) {
     h->InputMoveVector.Set(glm::vec2(0.0f));
     h->InputSmoothLook.Set(glm::vec2(0.0f));

@@ -82,6 +82,8 @@ class PlayerInput : public PlayerComponent {
   glm::vec2 look_{0.0f};
   glm::vec2 recoil_{0.0f};
   bool capturing_ = false;
+  bool wasPlaying_ = true;      ///< The last pass read input.
+  bool ignorePresses_ = false;  ///< This pass is the first after a pause.
 };
 
 }  // namespace sr::fps

@@ -129,6 +129,24 @@ TEST_F(Inputs, ATapInsideOneFrameCountsForEveryPressAction) {
   }
 }
 
+// A click on a pause menu's Resume button resumes the game in the frame it lands in; it must
+// not also fire. A button held through the pause acts at once.
+TEST_F(Inputs, TheClickThatEndsAPauseIsNotAShot) {
+  AddInput();
+  int shots = 0;
+  hub->Attack.AddStartCallback(this, [&] { ++shots; });
+  GlobalPause::SetPaused(true);
+  test.Step();
+  script.Next().Event(input::MouseButtonEvent{0, true}).Event(input::MouseButtonEvent{0, false});
+  GlobalPause::SetPaused(false);  // as the menu's button does during the frame
+  test.Step(3);
+  EXPECT_EQ(shots, 0);
+  script.Next().Event(input::MouseButtonEvent{0, true}).Event(input::MouseButtonEvent{0, false});
+  test.Step();
+  EXPECT_EQ(shots, 1) << "the next click fires";
+  hub->Attack.Stop();
+}
+
 // The player's input takes the cursor while the player plays and gives it back otherwise.
 TEST_F(Inputs, TheCursorIsCapturedOnlyWhilePlaying) {
   PlayerInput* in = AddInput();
