@@ -203,3 +203,23 @@ TEST_F(Hits, DropRateOver3000SeededKills) {
 
 }  // namespace
 }  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+TEST_F(Hits, APlacedCorpseFreezesTwoSecondsAfterItStarts) {
+  GameObject& corpse = test->CreateObject("Corpse");
+  GameObject& limb = test->CreateObject("Limb", &corpse.transform());
+  limb.AddComponent<BoxCollider>();
+  Rigidbody* body = limb.AddComponent<Rigidbody>();
+  corpse.AddComponent<Deadbody>();
+  test.Step(1);
+  EXPECT_FALSE(body->isKinematic()) << "it settles first";
+  test.RunFor(1.9f);
+  EXPECT_FALSE(body->isKinematic());
+  test.RunFor(0.2f);
+  EXPECT_TRUE(body->isKinematic());
+}
+
+}  // namespace
+}  // namespace sr::testing
