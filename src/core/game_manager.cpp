@@ -101,7 +101,7 @@ bool GameManager::Save() {
   data.firstTime = firstTime;
 
   try {
-    Store().Save(data);
+    if (!Store().Save(data)) return false;  // a save this run has not loaded is kept (logged)
   } catch (const std::exception& error) {
     log::Error("Game not saved: {}", error.what());
     return false;

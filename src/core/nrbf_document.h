@@ -110,6 +110,9 @@ class Document {
   std::vector<std::string> texts;  // string objects' values and Decimal primitives
   std::vector<Object> objects;     // in stream order
   std::vector<Value> values;
+  // Bytes after the MessageEnd record: not part of the stream, and not read (the reference
+  // serializer ignores them too).
+  std::size_t trailingBytes = 0;
 
   // The object with that id, or none.
   const Object* Find(std::int32_t id) const;

@@ -63,7 +63,7 @@ class Reader {
       }
       ReadObject(type, offset, 0);
     }
-    if (pos_ != size_) Fail(pos_, fmt::format("{} bytes follow the MessageEnd record", size_ - pos_));
+    doc_.trailingBytes = size_ - pos_;
     if (auto dup = doc_.BuildIndex()) Fail(0, fmt::format("two objects or two libraries have the id {}", *dup));
     CheckReferences();
     if (!doc_.Find(doc_.rootId)) Fail(0, fmt::format("the root object (id {}) is not in the stream", doc_.rootId));

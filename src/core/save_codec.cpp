@@ -597,7 +597,11 @@ DecodeResult DecodeGameData(std::span<const std::uint8_t> bytes) {
     result.error = std::move(read.error);
     return result;
   }
-  return DecodeGameData(read.document);
+  DecodeResult result = DecodeGameData(read.document);
+  if (result.ok() && read.document.trailingBytes > 0) {
+    result.warning = fmt::format("{} bytes after the end of the stream are ignored", read.document.trailingBytes);
+  }
+  return result;
 }
 
 }  // namespace sr

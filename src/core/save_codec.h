@@ -49,6 +49,9 @@ struct DecodeResult {
   // One line, or empty on success: "byte 120: truncated: ..." for damage,
   // "GameData.slevels[3].reward: ..." for a graph that is not a GameData.
   std::string error;
+  // One line when the data was read but something was passed over ("12 bytes after the end of
+  // the stream are ignored"); empty otherwise.
+  std::string warning;
   bool ok() const { return error.empty(); }
 };
 

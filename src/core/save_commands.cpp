@@ -251,6 +251,7 @@ int RunSaveDump(const std::string& file, std::ostream& out, std::ostream& err) {
     err << "save dump: " << file << ": " << decoded.error << "\n";
     return 1;
   }
+  if (!decoded.warning.empty()) err << "save dump: warning: " << file << ": " << decoded.warning << "\n";
   out << json::Write(GameDataToJson(decoded.data), {.indent = 2}) << "\n";
   return out.good() ? 0 : 1;
 }
@@ -270,7 +271,22 @@ int RunSaveBuild(const std::string& file, std::istream& in, std::ostream& err) {
     return 1;
   }
   try {
-    WriteFileAtomically(file, EncodeGameData(*data));
+    const std::vector<std::uint8_t> bytes = EncodeGameData(*data);
+    // Nothing the game would refuse to read: a size it would not open, or bytes it would not
+    // decode.
+    if (bytes.size() > SaveStore::kMaxFileBytes) {
+      err << "save build: standard input: the save would be " << bytes.size() << " bytes, larger than the game reads ("
+          << SaveStore::kMaxFileBytes << ")\n";
+      return 1;
+    }
+    if (DecodeResult check = DecodeGameData(bytes); !check.ok()) {
+      err << "save build: standard input: the game could not read the result: " << check.error << "\n";
+      return 1;
+    }
+    WriteFileAtomically(file, bytes);
+  } catch (const std::length_error& e) {
+    err << "save build: standard input: " << e.what() << "\n";
+    return 1;
   } catch (const std::system_error& e) {
     err << "save build: " << e.what() << "\n";
     return 1;

@@ -241,6 +241,36 @@ TEST_F(GameManagerSave, QuittingSavesAsLosingFocusDoesExceptInCheatMode) {
   EXPECT_EQ(test.logs().Count(log::Level::Info, "Game Saved"), 1);
 }
 
+// The player's progress is on disk but this run never loaded it (focus lost in the first
+// frames, a scene started without the main menu): that save wins and nothing is written.
+TEST_F(GameManagerSave, LosingFocusBeforeAnyLoadKeepsTheSaveOnDisk) {
+  FillState();
+  ASSERT_TRUE(gm->Save());
+  const auto saved = Bytes(SavePath());
+
+  // The next run: a new manager, which has read nothing.
+  auto levels = gm->levelDataAsset;
+  test->Destroy(&gm->gameObject());
+  test.Step();
+  ASSERT_EQ(GameManager::Instance(), nullptr);
+  GameManager* fresh = test->CreateObject("GameManager").AddComponent<GameManager>([&](GameManager& m) {
+    m.gss = std::make_shared<GlobalGameSetting>();
+    m.levelDataAsset = levels;
+  });
+  ASSERT_EQ(GameManager::Instance(), fresh);
+  ASSERT_EQ(fresh->score, 0);
+  test->NotifyFocus(false);
+  EXPECT_EQ(Bytes(SavePath()), saved);
+  EXPECT_TRUE(test.logs().Contains(log::Level::Warning, "has not loaded"));
+  EXPECT_EQ(test.logs().Count(log::Level::Info, "Game Saved"), 1) << "only the first run's save";
+
+  ASSERT_TRUE(fresh->Load());
+  EXPECT_EQ(fresh->score, 12345);
+  fresh->score = 12400;
+  test->NotifyFocus(false);
+  EXPECT_EQ(SaveStore(test.persistentDir().string()).Load().data.score, 12400) << "after a load, saves go through";
+}
+
 TEST_F(GameManagerSave, UnreadableFileIsReportedAndChangesNothing) {
   {
     std::ofstream out(SavePath(), std::ios::binary);
@@ -261,7 +291,7 @@ TEST_F(GameManagerSave, UnreadableFileIsReportedAndChangesNothing) {
 
   // The next save keeps the player's damaged file aside instead of overwriting it.
   ASSERT_TRUE(gm->Save());
-  EXPECT_TRUE(std::filesystem::exists(SavePath() + ".unreadable"));
+  EXPECT_TRUE(std::filesystem::exists(SavePath() + ".unreadable.1"));
   EXPECT_TRUE(gm->Load());
   EXPECT_TRUE(gm->loadError().empty());
 }

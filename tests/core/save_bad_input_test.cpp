@@ -245,7 +245,6 @@ std::vector<BadCase> BadCases() {
   add("unknown record type", Raw({0x2a}), "record type 0x2a, which is no record type");
   add("MethodCall record", Raw({0x15, 0, 0, 0, 0}), "a MethodCall record where an object record was expected");
   add("no MessageEnd", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "without a MessageEnd");
-  add("bytes after MessageEnd", Concat(good, Bytes({0, 1})), "2 bytes follow the MessageEnd");
   add("MemberReference at the top", Raw({0x09, 1, 0, 0, 0, 0x0b}), "a MemberReference record where an object record");
 
   // The root.

@@ -3,6 +3,7 @@
 #include "core/save_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -197,8 +198,54 @@ TEST(SaveCommands, BuildIntoAMissingFolderIsAOneLineError) {
   TempDir dir;
   CommandRun r = Build(dir / "no" / "such" / "out.save", ValidJson());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("out.save.tmp"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("out.save"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+TEST(SaveCommands, DumpReadsOnlyRegularFilesAndWarnsOfBytesAfterTheEnd) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.save").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.save");
+  for (const char* name : {"fifo.save", "zero.save"}) {
+    CommandRun r = Dump(dir / name);  // neither waits for a writer nor reads the endless device
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  }
+  std::ofstream(dir / "long.save", std::ios::binary) << ReadText(GoldenPath("progress.save")) << "tail";
+  CommandRun r = Dump(dir / "long.save");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ReadText(GoldenPath("progress.json")));
+  EXPECT_NE(r.err.find("warning: " + (dir / "long.save").string() + ": 4 bytes after the end"), std::string::npos)
+      << r.err;
+}
+
+TEST(SaveCommands, BuildWritesOnlyARegularFileOrANewPath) {
+  TempDir dir;
+  std::ofstream(dir / "victim", std::ios::binary) << "precious";
+  std::filesystem::create_symlink(dir / "victim", dir / "link.save");
+  std::filesystem::create_directory(dir / "folder.save");
+  for (const char* name : {"link.save", "folder.save"}) {
+    CommandRun r = Build(dir / name, ValidJson());
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_EQ(ReadText(dir / "victim"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.save"));
+  std::ofstream(dir / "old.save", std::ios::binary) << "old";
+  EXPECT_EQ(Build(dir / "old.save", ValidJson()).status, 0);
+  EXPECT_EQ(ReadText(dir / "old.save"), ReadText(GoldenPath("progress.save")));
+}
+
+TEST(SaveCommands, BuildRefusesASaveTheGameWouldNotRead) {
+  TempDir dir;
+  // Five million weapon ids: about 20 MB of save, more than the game opens.
+  std::string ids = "[";
+  for (int i = 0; i < 5'000'000; ++i) ids += i ? ",7" : "7";
+  ids += "]";
+  CommandRun r = Build(dir / "huge.save", Replace(ValidJson(), "\"mainWeaponIds\": [-1, 3, 7]", "\"mainWeaponIds\": " + ids));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("larger than the game reads"), std::string::npos) << r.err.substr(0, 300);
+  EXPECT_FALSE(std::filesystem::exists(dir / "huge.save"));
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <system_error>
@@ -26,6 +29,17 @@ std::string ReadText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The temporary files a save leaves when it is killed mid-write, counted (and removed).
+int Temporaries(const TempDir& dir, bool remove) {
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (!entry.path().filename().string().starts_with("Stormreach.save.tmp.")) continue;
+    ++found;
+    if (remove) std::filesystem::remove(entry.path());
+  }
+  return found;
+}
+
 void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -33,7 +47,6 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 TEST(SaveStore, FileIsTheFolderFollowedByStormreachSave) {
   SaveStore store("/some/data/folder");
   EXPECT_EQ(store.path(), "/some/data/folder/Stormreach.save");
-  EXPECT_EQ(store.unreadable_path(), "/some/data/folder/Stormreach.save.unreadable");
 }
 
 TEST(SaveStore, LoadWithoutFileIsMissingAndCreatesNothing) {
@@ -101,41 +114,88 @@ TEST(SaveStore, AnotherRootClassIsUnreadable) {
 TEST(SaveStore, NextSaveAfterAnUnreadableLoadMovesTheFileAsideWithAWarning) {
   TempDir dir;
   SaveStore store(dir.path().string());
-  WriteText(store.unreadable_path(), "an older unreadable file");
+  WriteText(dir / "Stormreach.save.unreadable", "kept by an older version");
   WriteText(store.path(), "damaged progress");
   ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Unreadable);
 
   log::Capture capture;
-  store.Save(SampleNewGame());
-  EXPECT_EQ(capture.Count(log::Level::Warning, store.unreadable_path()), 1);
-  EXPECT_EQ(ReadText(store.unreadable_path()), "damaged progress");  // the older one replaced
+  EXPECT_TRUE(store.Save(SampleNewGame()));
+  const std::string copy = (dir / "Stormreach.save.unreadable.1").string();
+  EXPECT_EQ(capture.Count(log::Level::Warning, copy), 1);
+  EXPECT_EQ(ReadText(copy), "damaged progress");
+  EXPECT_EQ(ReadText(dir / "Stormreach.save.unreadable"), "kept by an older version") << "never overwritten";
   SaveStore::LoadResult r = store.Load();
   ASSERT_EQ(r.status, SaveStore::LoadStatus::Loaded);
   EXPECT_TRUE(SameGraph(r.data, SampleNewGame()));
 
   // Only once: the next save replaces the (readable) save as usual.
   capture.Clear();
-  store.Save(SampleProgress());
+  EXPECT_TRUE(store.Save(SampleProgress()));
   EXPECT_TRUE(capture.Lines().empty());
-  EXPECT_EQ(ReadText(store.unreadable_path()), "damaged progress");
+  EXPECT_EQ(store.UnreadableCopies().size(), 2u);
 }
 
-TEST(SaveStore, NoMoveAsideAfterAGoodOrMissingLoad) {
+TEST(SaveStore, UnreadableCopiesAreNumberedNeverOverwrittenAndTheNewestFewKept) {
   TempDir dir;
   SaveStore store(dir.path().string());
-  WriteText(store.path(), "damaged");
-  ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Unreadable);
-  std::filesystem::remove(store.path());
-  ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Missing);
-  log::Capture capture;
-  store.Save(SampleNewGame());
-  EXPECT_FALSE(std::filesystem::exists(store.unreadable_path()));
-  EXPECT_TRUE(capture.Lines().empty());
+  const int rounds = SaveStore::kKeptUnreadable + 2;
+  for (int i = 1; i <= rounds; ++i) {
+    WriteText(store.path(), "damaged " + std::to_string(i));
+    ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Unreadable);
+    ASSERT_TRUE(store.Save(SampleNewGame()));
+  }
+  const std::vector<std::string> copies = store.UnreadableCopies();
+  ASSERT_EQ(copies.size(), static_cast<size_t>(SaveStore::kKeptUnreadable));
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const int round = rounds - SaveStore::kKeptUnreadable + 1 + static_cast<int>(i);
+    EXPECT_EQ(copies[i], (dir / ("Stormreach.save.unreadable." + std::to_string(round))).string());
+    EXPECT_EQ(ReadText(copies[i]), "damaged " + std::to_string(round));
+  }
+}
 
-  store.Save(SampleProgress());
-  ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Loaded);
-  store.Save(SampleNewGame());
-  EXPECT_FALSE(std::filesystem::exists(store.unreadable_path()));
+// Each case is what lies at the save path when a run saves without having loaded first.
+TEST(SaveStore, ASaveNeverReplacesAFileThisRunHasNotRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&, const SaveStore&)> prepare;
+    bool saved;
+    size_t copiesAside;
+  };
+  const std::vector<std::uint8_t> progress = EncodeGameData(SampleProgress());
+  const Case cases[] = {
+      {"a readable save: it wins", [&](const TempDir&, const SaveStore& s) {
+         WriteText(s.path(), std::string(progress.begin(), progress.end()));
+       }, false, 0},
+      {"nothing", [](const TempDir&, const SaveStore&) {}, true, 0},
+      {"a damaged save: moved aside", [](const TempDir&, const SaveStore& s) { WriteText(s.path(), "damaged"); },
+       true, 1},
+      {"a folder of the save's name beside an older copy: moved aside under a free name",
+       [](const TempDir& d, const SaveStore& s) {
+         std::filesystem::create_directories(std::filesystem::path(s.path()) / "inside");
+         WriteText(d / "Stormreach.save.unreadable", "older");
+         WriteText(d / "Stormreach.save.unreadable.1", "older still");
+       }, true, 3},
+      {"a link to nothing: the link is moved aside",
+       [](const TempDir& d, const SaveStore& s) { std::filesystem::create_symlink(d / "gone", s.path()); }, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    SaveStore store(dir.path().string());
+    c.prepare(dir, store);
+    log::Capture capture;
+    EXPECT_EQ(store.Save(SampleNewGame()), c.saved);
+    EXPECT_EQ(store.UnreadableCopies().size(), c.copiesAside);
+    SaveStore::LoadResult r = SaveStore(dir.path().string()).Load();
+    ASSERT_EQ(r.status, SaveStore::LoadStatus::Loaded) << r.error;
+    EXPECT_TRUE(SameGraph(r.data, c.saved ? SampleNewGame() : SampleProgress()));
+    // Once refused (with a warning), a load lets the next save through.
+    if (!c.saved) {
+      EXPECT_EQ(capture.Count(log::Level::Warning, "has not loaded"), 1);
+      ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Loaded);
+      EXPECT_TRUE(store.Save(SampleNewGame()));
+    }
+  }
 }
 
 TEST(SaveStore, UnreadableFileGoneBeforeTheSaveIsNoError) {
@@ -145,7 +205,61 @@ TEST(SaveStore, UnreadableFileGoneBeforeTheSaveIsNoError) {
   ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Unreadable);
   std::filesystem::remove(store.path());
   EXPECT_NO_THROW(store.Save(SampleNewGame()));
-  EXPECT_FALSE(std::filesystem::exists(store.unreadable_path()));
+  EXPECT_TRUE(store.UnreadableCopies().empty());
+}
+
+TEST(SaveStore, BytesAfterTheEndAreIgnoredWithAWarning) {
+  TempDir dir;
+  SaveStore store(dir.path().string());
+  std::vector<std::uint8_t> bytes = EncodeGameData(SampleProgress());
+  bytes.insert(bytes.end(), {0, 0x2a, 7});
+  WriteText(store.path(), std::string(bytes.begin(), bytes.end()));
+  log::Capture capture;
+  SaveStore::LoadResult r = store.Load();
+  ASSERT_EQ(r.status, SaveStore::LoadStatus::Loaded) << r.error;
+  EXPECT_TRUE(SameGraph(r.data, SampleProgress()));
+  EXPECT_EQ(capture.Count(log::Level::Warning, "3 bytes after the end of the stream are ignored"), 1);
+}
+
+TEST(SaveStore, AFifoOrADeviceIsUnreadableWithoutWaiting) {
+  TempDir dir;
+  SaveStore store(dir.path().string());
+  ASSERT_EQ(::mkfifo(store.path().c_str(), 0600), 0);
+  SaveStore::LoadResult r = store.Load();  // opening a FIFO for reading would wait for a writer
+  EXPECT_EQ(r.status, SaveStore::LoadStatus::Unreadable);
+  EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+  std::filesystem::remove(store.path());
+  std::filesystem::create_symlink("/dev/zero", store.path());
+  r = store.Load();
+  EXPECT_EQ(r.status, SaveStore::LoadStatus::Unreadable);
+  EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+}
+
+TEST(SaveStore, ALinkedSaveIsReadAndWrittenThroughAndTheLinkStays) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "synced");
+  SaveStore first((dir / "synced").string());
+  ASSERT_TRUE(first.Save(SampleProgress()));
+  SaveStore store(dir.path().string());
+  std::filesystem::create_symlink(dir / "synced" / "Stormreach.save", store.path());
+  SaveStore::LoadResult r = store.Load();
+  ASSERT_EQ(r.status, SaveStore::LoadStatus::Loaded) << r.error;
+  ASSERT_TRUE(store.Save(SampleNewGame()));
+  EXPECT_TRUE(std::filesystem::is_symlink(store.path()));
+  EXPECT_TRUE(SameGraph(first.Load().data, SampleNewGame()));
+}
+
+TEST(SaveStore, TemporaryFilesAreNewAndNeverFollowALink) {
+  TempDir dir;
+  WriteText(dir / "victim", "precious");
+  SaveStore store(dir.path().string());
+  // A link where older versions put their temporary file, and one at a guessable new name.
+  std::filesystem::create_symlink(dir / "victim", dir / "Stormreach.save.tmp");
+  ASSERT_EQ(store.Load().status, SaveStore::LoadStatus::Missing);
+  ASSERT_TRUE(store.Save(SampleNewGame()));
+  EXPECT_EQ(ReadText(dir / "victim"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(store.path()));
+  EXPECT_EQ(Temporaries(dir, false), 0) << "no temporary file stays";
 }
 
 TEST(SaveStore, FileLargerThanAnySaveIsUnreadableWithoutReadingIt) {
@@ -186,24 +300,35 @@ TEST(SaveStore, WriteErrorsAreThrownAndLeaveTheOldFile) {
   SaveStore blocked((dir / "file").string());
   EXPECT_THROW(blocked.Save(SampleNewGame()), std::system_error);
 
-  // The save is a non-empty folder: the rename over it fails; the temporary file is removed.
-  SaveStore store(dir.path().string());
-  std::filesystem::create_directories(dir / "Stormreach.save" / "inside");
-  try {
-    store.Save(SampleNewGame());
-    ADD_FAILURE() << "no exception";
-  } catch (const std::system_error& e) {
-    EXPECT_NE(std::string(e.what()).find("renaming"), std::string::npos) << e.what();
+  // A read-only folder: the temporary file cannot be made; the old save stays.
+  if (::geteuid() != 0) {
+    SaveStore store(dir.path().string());
+    ASSERT_TRUE(store.Save(SampleProgress()));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    EXPECT_THROW(store.Save(SampleNewGame()), std::system_error);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(SameGraph(store.Load().data, SampleProgress()));
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "Stormreach.save.tmp"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "Stormreach.save" / "inside"));
 }
 
-TEST(SaveStore, WriteFileAtomicallyReplacesAnyFile) {
+TEST(SaveStore, WriteFileAtomicallyReplacesARegularFileOnly) {
   TempDir dir;
   WriteText(dir / "out.save", "old");
   WriteFileAtomically((dir / "out.save").string(), {'n', 'e', 'w'});
   EXPECT_EQ(ReadText(dir / "out.save"), "new");
+  WriteFileAtomically((dir / "fresh.save").string(), {'n'});
+  EXPECT_EQ(ReadText(dir / "fresh.save"), "n");
+
+  WriteText(dir / "victim", "precious");
+  std::filesystem::create_symlink(dir / "victim", dir / "link.save");
+  std::filesystem::create_directory(dir / "folder.save");
+  ASSERT_EQ(::mkfifo((dir / "fifo.save").c_str(), 0600), 0);
+  for (const char* name : {"link.save", "folder.save", "fifo.save"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(WriteFileAtomically((dir / name).string(), {'x'}), std::system_error);
+  }
+  EXPECT_EQ(ReadText(dir / "victim"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.save"));
 }
 
 // A state that differs from its neighbours in size as well as in value, so that a file torn
@@ -227,7 +352,7 @@ TEST(SaveStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
   std::mt19937 rng(1234);
   int mid_write_kills = 0;
   for (int round = 0; round < 150; ++round) {
-    std::filesystem::remove(dir / "Stormreach.save.tmp");  // what a kill of the last round left
+    Temporaries(dir, /*remove=*/true);  // what a kill of the last round left
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const int first = on_disk + 1;
@@ -236,6 +361,7 @@ TEST(SaveStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
     if (child == 0) {
       ::close(fds[0]);
       SaveStore store(folder);
+      store.Load();  // as the game does: a save replaces only what this run has read
       for (int k = first;; ++k) {
         store.Save(State(k));
         if (::write(fds[1], &k, sizeof k) != sizeof k) ::_exit(1);
@@ -257,7 +383,7 @@ TEST(SaveStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewState) {
     ASSERT_TRUE(loaded == reported || loaded == reported + 1)
         << "round " << round << ": loaded state " << loaded << " after state " << reported << " was reported";
     ASSERT_TRUE(SameGraph(r.data, State(loaded))) << "round " << round;
-    if (std::filesystem::exists(dir / "Stormreach.save.tmp")) ++mid_write_kills;
+    if (Temporaries(dir, false) > 0) ++mid_write_kills;
     on_disk = loaded;
   }
   // The kills must have landed inside saves, not only between them.
