@@ -26,7 +26,9 @@ if(STORMREACH_DESKTOP)
   pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
-  # Screenshots are compressed with zlib.
+  # PNG textures and screenshots go through libpng's simplified API; the image tests patch PNG
+  # checksums with zlib.
+  find_package(PNG REQUIRED)
   find_package(ZLIB REQUIRED)
 endif()
 

@@ -1,9 +1,10 @@
 #pragma once
 // PNG files for screenshots and textures: 8-bit RGBA pixels in memory, rows from the top.
 //
-// Reading accepts what our tools and common editors write: 8 bits a channel, grey, grey with
-// alpha, RGB, RGBA or palette colour, not interlaced. Every size read from a file is checked
-// before anything is allocated: images larger than kMaxPngSide on a side are refused.
+// Reading (through libpng's simplified API) takes whatever editors write: 8 or 16 bits a
+// channel, grey, grey with alpha, RGB, RGBA or palette colour, interlaced or not. The header's
+// sizes are checked before the pixels are allocated: images larger than kMaxPngSide on a side
+// are refused.
 
 #include <cstdint>
 #include <filesystem>

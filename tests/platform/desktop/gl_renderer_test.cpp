@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace sr {
 namespace {
 
@@ -27,6 +30,8 @@ struct RenderRig {
   GlRenderer* gl = nullptr;
   glm::ivec2 size;
 
+  std::filesystem::path textureFolder = testing::SourceDir() / "assets/textures";
+
   RenderRig(glm::ivec2 screen, std::map<std::string, std::string> files) : test(std::move(files)), size(screen) {}
 
   // False (and the test skips) without a GL context.
@@ -38,7 +43,7 @@ struct RenderRig {
     ui = &test->AddSystem<ui::UiSystem>(test.engine());
     ui->SetScreenSize(size);
     GlRendererOptions options;
-    options.textureFolder = testing::SourceDir() / "assets/textures";
+    options.textureFolder = textureFolder;
     std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(options, error);
     EXPECT_NE(renderer, nullptr) << error;
     if (!renderer) return false;
@@ -220,6 +225,55 @@ TEST(GlRendererColours, SpotAndPointLightsTogether) {
   const glm::vec3 left = pixelOf({-1.5f, 0, 5.5f});
   EXPECT_GT(left.g, 0.3f) << "beside the point light";
   EXPECT_LT(left.r, 0.02f) << "outside the spot's cone";
+}
+
+// Textures in the layouts editors write (16 bits a channel, palette, interlaced) draw as their
+// pictures: four quadrants of red, green, blue and yellow, each seen pure on its cube's face.
+constexpr const char* kTextureScene = R"(objects:
+  - name: Environment
+    components: [{type: RenderSettings, ambientColor: [0, 0, 0, 1], fog: false}]
+  - name: Camera
+    tag: MainCamera
+    components: [{type: Camera, clearFlags: SolidColor, backgroundColor: [0, 0, 0, 1], fieldOfView: 60}]
+  - {name: rgb16, position: [-3, 0, 6], scale: [1.8, 1.8, 1.8],
+     components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1], unlit: true, texture: rgb16}}]}
+  - {name: rgba16, position: [-1, 0, 6], scale: [1.8, 1.8, 1.8],
+     components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1], unlit: true, texture: rgba16}}]}
+  - {name: palette, position: [1, 0, 6], scale: [1.8, 1.8, 1.8],
+     components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1], unlit: true, texture: palette}}]}
+  - {name: interlaced, position: [3, 0, 6], scale: [1.8, 1.8, 1.8],
+     components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1], unlit: true, texture: interlaced}}]}
+)";
+
+TEST(GlRendererTextures, SixteenBitPaletteAndInterlacedPngsDraw) {
+  RenderRig rig({320, 180}, {{"build.yaml", "scenes: [Textures]"}, {"scenes/Textures.yaml", kTextureScene}});
+  rig.textureFolder = testing::SourceDir() / "tests/platform/desktop/png";
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Textures"));
+  rig.test.Step(1);
+  const PngImage picture = rig.Picture();
+  const Camera* camera = Camera::main(rig.test.engine());
+  const glm::vec3 pure[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+  for (const char* name : {"rgb16", "rgba16", "palette", "interlaced"}) {
+    SCOPED_TRACE(name);
+    const glm::vec3 centre = rig.test.Find(name)->transform().position() - glm::vec3(0, 0, 0.9f);  // the front face
+    std::vector<glm::vec3> seen;
+    for (glm::vec2 quarter : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+      const glm::vec3 screen = camera->WorldToScreenPoint(centre + glm::vec3(quarter * 0.45f, 0));
+      const glm::vec3 colour =
+          PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+      const bool isPure = std::any_of(std::begin(pure), std::end(pure),
+                                      [&](glm::vec3 p) { return glm::length(colour - p) < 0.05f; });
+      EXPECT_TRUE(isPure) << colour.r << ", " << colour.g << ", " << colour.b;
+      seen.push_back(colour);
+    }
+    // Four quadrants, four colours: the picture itself, not one colour stretched over the face.
+    for (size_t i = 0; i < seen.size(); ++i) {
+      for (size_t j = i + 1; j < seen.size(); ++j) EXPECT_GT(glm::length(seen[i] - seen[j]), 0.5f);
+    }
+  }
+  EXPECT_FALSE(rig.test.logs().Contains(log::Level::Error, "")) << "every texture loaded";
 }
 
 }  // namespace
