@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "core/interaction_prompt.h"
 #include "core/message_line.h"
+#include "demo/range_target.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
@@ -16,7 +17,6 @@
 #include "platform/fps/interactable.h"
 #include "platform/fps/interaction_system.h"
 #include "platform/fps/player_camera.h"
-#include "platform/fps/range_target.h"
 #include "platform/fps/shooter.h"
 #include "platform/input/input_map.h"
 #include "platform/input/input_system.h"
@@ -192,7 +192,7 @@ TEST_F(RangeScene, TurnByALookDelta) {
 }
 
 TEST_F(RangeScene, FireAtATargetReloadAndRunOutOfHealth) {
-  auto* target = test->Find("Targets/Target2")->GetComponent<RangeTarget>();
+  auto* target = test->Find("Targets/Target2")->GetComponent<demo::RangeTarget>();
   const glm::vec3 board = Position("Targets/Target2/Board");
   Place(Spawn(), {0, 0});
   const int spares = hub->CurrentWeaponSpareAmmo.Get();

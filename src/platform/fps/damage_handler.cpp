@@ -49,42 +49,6 @@ void DamageHandler::BindToHub(PlayerEventHub& hub) {
   });
 }
 
-// ---- Power-ups --------------------------------------------------------------------------------
-
-void PowerupBase::Start() {
-  if (RecipientTags.empty()) RecipientTags.emplace_back(tags::kPlayer);
-}
-
-void PowerupBase::OnTriggerEnter(Collider& other) { Contact(other.gameObject()); }
-
-void PowerupBase::Contact(GameObject& other) {
-  if (!available_ || !isActiveAndEnabled()) return;
-  if (std::none_of(RecipientTags.begin(), RecipientTags.end(), [&](const std::string& t) { return other.CompareTag(t); })) {
-    return;
-  }
-  PlayerEventHub* player = PlayerEventHub::Of(other);
-  if (!player || !TryGive(*player)) return;
-  available_ = false;
-  AudioUtility::PlaySound(gameObject(), PickupSound);
-  for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i).gameObject().SetActive(false);
-  if (RespawnDuration > 0) Invoke("Respawn", RespawnDuration);
-}
-
-void PowerupBase::Respawn() {
-  if (available_) return;
-  available_ = true;
-  for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i).gameObject().SetActive(true);
-  AudioUtility::PlaySound(gameObject(), RespawnSound);
-}
-
-bool HealthPowerup::TryGive(PlayerEventHub& player) {
-  const float health = player.Health.Get();
-  const float max = player.MaxHealth.Get();
-  if (health < 0 || health >= max) return false;
-  player.Health.Set(std::min(max, health + Health));
-  return true;
-}
-
 SR_COMPONENT(DamageHandler, PlayerComponent) {
   type.Field("MaxHealth", &DamageHandler::MaxHealth)
       .Field("CurrentHealth", &DamageHandler::CurrentHealth)
@@ -92,15 +56,5 @@ SR_COMPONENT(DamageHandler, PlayerComponent) {
       .Message("Damage", static_cast<void (DamageHandler::*)(float)>(&DamageHandler::Damage))
       .Message("Damage", static_cast<void (DamageHandler::*)(const DamageInfo&)>(&DamageHandler::Damage));
 }
-
-SR_COMPONENT(PowerupBase, Component) {
-  type.Field("RecipientTags", &PowerupBase::RecipientTags)
-      .Field("RespawnDuration", &PowerupBase::RespawnDuration)
-      .Field("PickupSound", &PowerupBase::PickupSound)
-      .Field("RespawnSound", &PowerupBase::RespawnSound)
-      .Operation("Respawn", &PowerupBase::Respawn);
-}
-
-SR_COMPONENT(HealthPowerup, PowerupBase) { type.Field("Health", &HealthPowerup::Health); }
 
 }  // namespace sr::fps

@@ -1,6 +1,7 @@
 #include "platform/fps/audio_utility.h"
 #include "platform/fps/damage_handler.h"
 #include "platform/fps/framework_hooks.h"
+#include "platform/fps/health_powerup.h"
 #include "support/test_engine.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
+#include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
 #include "platform/fps/audio_utility.h"
 #include "platform/fps/framework_hooks.h"
 #include "platform/fps/interactable.h"
 #include "platform/fps/interaction_system.h"
 #include "platform/fps/player_camera.h"
-#include "platform/fps/range_target.h"
 #include "platform/fps/shooter.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/physics/collider.h"
@@ -23,6 +23,29 @@ namespace sr::fps {
 namespace {
 
 using sr::testing::TestEngine;
+
+// Something to shoot at: "Damage" takes health; at 0 it is down and takes no more hits.
+class ShotTarget final : public Component {
+ public:
+  float MaxHealth = 40;
+  int hits() const { return hits_; }
+  float damageTaken() const { return damageTaken_; }
+  bool down() const { return health_ <= 0; }
+  void StandUp() { health_ = MaxHealth; }
+  void Damage(float amount) {
+    if (down()) return;
+    ++hits_;
+    damageTaken_ += amount;
+    health_ -= amount;
+  }
+  void Awake() override { StandUp(); }
+
+ private:
+  float health_ = 0;
+  int hits_ = 0;
+  float damageTaken_ = 0;
+};
+SR_COMPONENT(ShotTarget, Component) { type.Message("Damage", &ShotTarget::Damage); }
 
 // A player standing at the origin looking along +z: hub, inventory with the shipped pistol and
 // rifle, shooter and interaction system, and a camera child at eye height. No body: the aim
@@ -53,12 +76,12 @@ class Range : public ::testing::Test {
   }
   FrameworkHooks& hooks() { return FrameworkHooks::Of(test.engine()); }
 
-  RangeTarget* AddTarget(glm::vec3 at, int layer = 0) {
+  ShotTarget* AddTarget(glm::vec3 at, int layer = 0) {
     GameObject& t = test->CreateObject("Target");
     t.set_layer(layer);
     t.transform().set_position(at);
     t.AddComponent<BoxCollider>([](BoxCollider& b) { b.set_size({1, 2, 0.2f}); });
-    return t.AddComponent<RangeTarget>([](RangeTarget& r) { r.resetDelay = 0; });
+    return t.AddComponent<ShotTarget>();
   }
   Interactable* AddSwitch(glm::vec3 at, int layer, const std::string& text = "Lights") {
     GameObject& s = test->CreateObject("Switch " + std::to_string(layer));
@@ -80,7 +103,7 @@ class Range : public ::testing::Test {
 };
 
 TEST_F(Range, EachShotUsesARoundAndDamagesTheTarget) {
-  RangeTarget* target = AddTarget({0, 1.6f, 8});
+  ShotTarget* target = AddTarget({0, 1.6f, 8});
   target->MaxHealth = 60;
   target->StandUp();
   test.Step();
@@ -103,7 +126,7 @@ TEST_F(Range, EachShotUsesARoundAndDamagesTheTarget) {
 }
 
 TEST_F(Range, ShotsFasterThanTheRateOfFireAreRefused) {
-  RangeTarget* target = AddTarget({0, 1.6f, 8});
+  ShotTarget* target = AddTarget({0, 1.6f, 8});
   target->MaxHealth = 1e6f;
   target->StandUp();
   int fired = 0;
@@ -148,7 +171,7 @@ TEST_F(Range, RecoilAndSoundsGoThroughTheHooks) {
 }
 
 TEST_F(Range, AMountedGunShootsAlongItsOwnTransformOnRequest) {
-  RangeTarget* target = AddTarget({6, 1, 0});
+  ShotTarget* target = AddTarget({6, 1, 0});
   GameObject& turret = test->CreateObject("Turret");
   turret.transform().set_position({0, 1, 0});
   turret.transform().set_eulerAngles({0, 90, 0});  // facing +x
