@@ -50,8 +50,8 @@ void DamageHandler::BindToHub(PlayerEventHub& hub) {
 }
 
 SR_COMPONENT(DamageHandler, PlayerComponent) {
-  type.Field("MaxHealth", &DamageHandler::MaxHealth)
-      .Field("CurrentHealth", &DamageHandler::CurrentHealth)
+  type.Field("MaxHealth", &DamageHandler::MaxHealth).Above(0)
+      .Field("CurrentHealth", &DamageHandler::CurrentHealth).AtLeast(0)
       .Operation("Die", &DamageHandler::Die)
       .Message("Damage", static_cast<void (DamageHandler::*)(float)>(&DamageHandler::Damage))
       .Message("Damage", static_cast<void (DamageHandler::*)(const DamageInfo&)>(&DamageHandler::Damage));

@@ -128,17 +128,17 @@ void FirstPersonController::Update() {
 }
 
 SR_COMPONENT(FirstPersonController, PlayerComponent) {
-  type.Field("walkSpeed", &FirstPersonController::walkSpeed)
-      .Field("runSpeed", &FirstPersonController::runSpeed)
-      .Field("crouchSpeed", &FirstPersonController::crouchSpeed)
-      .Field("backwardScale", &FirstPersonController::backwardScale)
-      .Field("acceleration", &FirstPersonController::acceleration)
-      .Field("airControl", &FirstPersonController::airControl)
-      .Field("jumpSpeed", &FirstPersonController::jumpSpeed)
+  type.Field("walkSpeed", &FirstPersonController::walkSpeed).AtLeast(0)
+      .Field("runSpeed", &FirstPersonController::runSpeed).AtLeast(0)
+      .Field("crouchSpeed", &FirstPersonController::crouchSpeed).AtLeast(0)
+      .Field("backwardScale", &FirstPersonController::backwardScale).Range(0, 1)
+      .Field("acceleration", &FirstPersonController::acceleration).AtLeast(0)
+      .Field("airControl", &FirstPersonController::airControl).Range(0, 1)
+      .Field("jumpSpeed", &FirstPersonController::jumpSpeed).AtLeast(0)
       .Field("gravity", &FirstPersonController::gravity)
-      .Field("standHeight", &FirstPersonController::standHeight)
-      .Field("crouchHeight", &FirstPersonController::crouchHeight)
-      .Field("pushDamping", &FirstPersonController::pushDamping);
+      .Field("standHeight", &FirstPersonController::standHeight).Above(0)
+      .Field("crouchHeight", &FirstPersonController::crouchHeight).Above(0)
+      .Field("pushDamping", &FirstPersonController::pushDamping).AtLeast(0);
 }
 
 }  // namespace sr::fps

@@ -90,7 +90,7 @@ void InteractionSystem::Finish() {
 }
 
 SR_COMPONENT(InteractionSystem, PlayerComponent) {
-  type.Field("reach", &InteractionSystem::reach)
+  type.Field("reach", &InteractionSystem::reach).AtLeast(0)
       .Field("rayMask", &InteractionSystem::rayMask)
       .Operation("Use", &InteractionSystem::Use)
       .Operation("Finish", &InteractionSystem::Finish);

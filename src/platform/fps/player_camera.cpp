@@ -140,7 +140,7 @@ void PlayerCamera::Apply() {
 
 SR_RECORD(CameraState) {
   type.Field("name", &CameraState::name)
-      .Field("fieldOfView", &CameraState::fieldOfView)
+      .Field("fieldOfView", &CameraState::fieldOfView).Above(0).AtMost(179)
       .Field("bob", &CameraState::bob)
       .Field("look", &CameraState::look);
 }
@@ -148,9 +148,9 @@ SR_RECORD(CameraState) {
 SR_COMPONENT(PlayerCamera, PlayerComponent) {
   type.Field("states", &PlayerCamera::states)
       .Field("startState", &PlayerCamera::startState)
-      .Field("pitchMin", &PlayerCamera::pitchMin)
-      .Field("pitchMax", &PlayerCamera::pitchMax)
-      .Field("zoomFieldOfView", &PlayerCamera::zoomFieldOfView)
+      .Field("pitchMin", &PlayerCamera::pitchMin).Range(-90, 90)
+      .Field("pitchMax", &PlayerCamera::pitchMax).Range(-90, 90)
+      .Field("zoomFieldOfView", &PlayerCamera::zoomFieldOfView).Above(0).AtMost(179)
       .Field("fieldOfViewSpeed", &PlayerCamera::fieldOfViewSpeed)
       .Field("eyeBelowTop", &PlayerCamera::eyeBelowTop)
       .Field("eyeHeightSpeed", &PlayerCamera::eyeHeightSpeed)
