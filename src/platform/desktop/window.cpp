@@ -112,7 +112,8 @@ WindowEvents Window::PumpEvents(SdlInputSource& source) {
 
 void Window::ApplyCursor(const input::Input& input, bool focused, SdlInputSource& source) {
   const bool capture = input.CursorLocked() && focused && !input.TouchMode();
-  const bool shown = input.CursorVisible() && !capture;
+  // Over a window without the focus the pointer is the desktop's: never hidden there.
+  const bool shown = (input.CursorVisible() || !focused) && !capture;
   if (capture != captured_) {
     if (SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) != 0 && capture) {
       log::Warning("The cursor cannot be captured: {}", SDL_GetError());

@@ -54,10 +54,11 @@ class Window {
 
   // Applies the game's cursor rules (input.h): captured in relative mouse mode, hidden, while the
   // game locks it, the window has the focus and touch mode is off; otherwise free, and shown
-  // unless the game hides it. The source learns whether the mouse aims or may stand in for a
-  // finger.
+  // unless the game hides it in a focused window. The source learns whether the mouse aims or
+  // may stand in for a finger.
   void ApplyCursor(const input::Input& input, bool focused, SdlInputSource& source);
   bool cursorCaptured() const { return captured_; }
+  bool cursorShown() const { return cursorShown_; }
 
   // Waits for `count` vertical blanks a swap (0: none). Answers whether the driver took it;
   // when not, the loop paces itself.

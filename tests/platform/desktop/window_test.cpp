@@ -60,11 +60,11 @@ TEST_F(WindowQueue, CtrlQAndTheCloseButtonQuitAndEveryEventReachesTheInput) {
 TEST_F(WindowQueue, TheCursorIsCapturedOnlyWhileLockedFocusedAndNotInTouchMode) {
   struct Case {
     bool locked, focused, touch;
-    bool captured;
+    bool captured, shown;
   };
   const Case cases[] = {
-      {true, true, false, true},   {true, false, false, false}, {true, true, true, false},
-      {false, true, false, false}, {false, true, true, false},  {true, true, false, true},
+      {true, true, false, true, false},   {true, false, false, false, true}, {true, true, true, false, false},
+      {false, true, false, false, true},  {false, true, true, false, true},  {true, true, false, true, false},
   };
   input::Input input;
   for (const Case& c : cases) {
@@ -74,6 +74,7 @@ TEST_F(WindowQueue, TheCursorIsCapturedOnlyWhileLockedFocusedAndNotInTouchMode) 
     input.SetTouchMode(c.touch);
     window->ApplyCursor(input, c.focused, source);
     EXPECT_EQ(window->cursorCaptured(), c.captured);
+    EXPECT_EQ(window->cursorShown(), c.shown);
     EXPECT_EQ(source.touchEmulation(), c.touch);
   }
 }
