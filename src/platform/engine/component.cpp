@@ -96,7 +96,7 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* memory, std::size_t size) {
   if (!memory) return;
   if (!SR_COMPONENT_POOL || size == 0 || size > ComponentPool::kLargest) {
-    ::operator delete(memory, size);
+    ::operator delete(memory);  // unsized: not every compiler declares the sized form
     return;
   }
   ComponentPool::Get().Free(memory, size);

@@ -48,9 +48,7 @@ class Component : public Object {
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* memory, std::size_t size, std::align_val_t align) {
-    ::operator delete(memory, size, align);
-  }
+  static void operator delete(void* memory, std::size_t, std::align_val_t align) { ::operator delete(memory, align); }
 
   GameObject& gameObject() const { return *owner_; }
   const std::string& name() const;  ///< Its object's name.
