@@ -1,6 +1,7 @@
 // The controller's own motion: the leap on "JumpCurve" and the head turn toward the target.
 #include "ai_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/math.h"
 #include "platform/nav/nav_agent.h"
 
@@ -73,6 +74,42 @@ TEST_F(Controller, TheHeadTurnsTowardATargetInFrontOfTheShoulders) {
   player->transform().set_position({0, 0, 6});
   enemy.npc->LateUpdate();
   EXPECT_NEAR(math::Angle(head.rotation(), math::kIdentity), 0, 1e-3f) << "simplified enemies keep their heads";
+}
+
+}  // namespace
+}  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+TEST_F(Controller, GrowlsReplaceAPlayingClipAndTheDeathCryCutsIn) {
+  auto clip = [](const char* name, int frames) {
+    return AudioClip::FromSamples(name, 8000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(frames), 900));
+  };
+  NPCController& npc = *enemy.npc;
+  npc.growlIDle = clip("idle", 8000);    // a second long
+  npc.growlChase = clip("chase", 8000);
+  npc.growlDeath = clip("death", 16000);
+  AudioSource& source = npc.Source();
+  EXPECT_FLOAT_EQ(source.spatialBlend(), 1) << "fully positional";
+  EXPECT_FALSE(source.loop());
+
+  npc.StartChase();
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(source.clip(), npc.growlIDle);
+  test.RunFor(0.3f);
+  npc.Run();  // while the idle growl plays: the clip changes, nothing restarts
+  EXPECT_EQ(source.clip(), npc.growlChase);
+  EXPECT_TRUE(source.isPlaying());
+  test.RunFor(0.8f);
+  EXPECT_FALSE(source.isPlaying()) << "the idle growl ran out at its own length";
+  npc.Run();
+  EXPECT_TRUE(source.isPlaying()) << "silent: the chase growl plays";
+
+  npc.Death();
+  EXPECT_TRUE(source.isPlaying());
+  test.RunFor(1.2f);
+  EXPECT_TRUE(source.isPlaying()) << "the two-second cry, not the chase growl's one";
 }
 
 }  // namespace
