@@ -55,6 +55,7 @@ children:
           - {type: SphereCollider, radius: 0.15}
           - {type: Rigidbody, isKinematic: true, mass: 4}
           - {type: HurtBox, bodyPart: Head, time: 0.2}
+          - {type: ParticleSystem, playOnAwake: false, looping: false, emissionRate: 0}
       - name: LeftArm
         position: [-0.35, 0, 0]
         layer: 25

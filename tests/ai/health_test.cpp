@@ -7,6 +7,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 
 namespace sr::testing {
 namespace {
@@ -53,6 +54,11 @@ TEST_F(Hits, ByBodyPartTable) {
     EXPECT_NEAR(glm::dot(enemy.root->transform().position() - before, away), k.pushed, 1e-4f);
     EXPECT_EQ(enemy.health->dead, k.dead);
     EXPECT_FLOAT_EQ(gm->dropRate, k.part == BodyPart::Head ? 0.65f : 0.35f);
+    if (ParticleSystem* burst = enemy.parts[BodyPart::Head]->GetComponent<ParticleSystem>()) {
+      EXPECT_EQ(burst->particleCount(), k.part == BodyPart::Head ? 20 : 0) << "a burst on head hits only";
+    } else {
+      ADD_FAILURE() << "the test head has a particle system";
+    }
     if (!k.dead) {
       EXPECT_FLOAT_EQ(enemy.anim->GetFloat("HurtLoc"), k.hurtLoc);
       EXPECT_TRUE(enemy.health->gettingHurt);
