@@ -2,6 +2,7 @@
 // A 64-bit hash for cache keys and checksums (one xxHash64-style lane: fast, and any change to
 // a single 8-byte word always changes the result). Not for security.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,5 +48,10 @@ class NavHash {
   std::uint64_t pending_ = 0;  // bytes not yet forming a whole word, low byte first
   int pendingCount_ = 0;
 };
+
+// SipHash-2-4: a 64-bit tag of `bytes` under a secret 128-bit key. Without the key a tag cannot
+// be made to match, so a file carrying one was written by whoever holds the key.
+using SipKey = std::array<std::uint64_t, 2>;
+std::uint64_t SipHash24(const SipKey& key, std::span<const std::byte> bytes);
 
 }  // namespace sr

@@ -77,6 +77,68 @@ class Reader {
 
 std::uint64_t Align4(std::uint64_t n) { return (n + 3) & ~std::uint64_t{3}; }
 
+// Checks that the ground polygons of a tile form a mesh Detour can walk: every vertex inside
+// the tile's box, every polygon convex and wound as the builder winds them, every inner side
+// shared with a neighbour that names it back over the same two vertices, and every portal side
+// on the tile's edge it names. Detour's ray and path searches step from polygon to polygon
+// through these links with no limit of their own; on links that lead back (a vertex moved so
+// that a polygon folds over its neighbour, or a side naming a polygon that is not there) a ray
+// walks round for ever.
+bool ValidGeometry(const dtMeshHeader& h, const std::vector<float>& verts, const std::vector<dtPoly>& polys,
+                   std::string* error) {
+  auto vertex = [&](unsigned short index) { return &verts[3 * std::size_t(index)]; };
+  // Vertices lie on the tile's box, give or take its rounding to cells.
+  const float slack = 0.01f * std::max(h.bmax[0] - h.bmin[0], h.bmax[2] - h.bmin[2]) + 1e-3f;
+  for (std::size_t v = 0; v < verts.size() / 3; ++v) {
+    const float* p = &verts[3 * v];
+    for (int k = 0; k < 3; ++k) {
+      if (!std::isfinite(p[k]) || p[k] < h.bmin[k] - slack || p[k] > h.bmax[k] + slack) {
+        return Fail(error, "vertex outside its tile"), false;
+      }
+    }
+  }
+  for (int i = 0; i < h.offMeshBase; ++i) {
+    const dtPoly& poly = polys[static_cast<std::size_t>(i)];
+    const int n = poly.vertCount;
+    // Strictly convex, wound one way: every corner turns the same side (Detour's area sign).
+    float area = 0.0f;
+    for (int j = 0; j < n; ++j) {
+      const float* a = vertex(poly.verts[j]);
+      const float* b = vertex(poly.verts[(j + 1) % n]);
+      const float* c = vertex(poly.verts[(j + 2) % n]);
+      if (dtTriArea2D(a, b, c) <= 0.0f) return Fail(error, "polygon not convex"), false;
+      area += dtTriArea2D(vertex(poly.verts[0]), b, c);
+    }
+    if (!(area > 0.0f)) return Fail(error, "polygon without area"), false;
+    for (int j = 0; j < n; ++j) {
+      const unsigned short va = poly.verts[j];
+      const unsigned short vb = poly.verts[(j + 1) % n];
+      const unsigned short nei = poly.neis[j];
+      if (nei & DT_EXT_LINK) {
+        const unsigned side = nei & 0xff;
+        if (side == 0xff) continue;  // a side with no link
+        // The side names the neighbouring tile it opens on: x+ (0), z+ (2), x- (4), z- (6).
+        const int axis = side == 0 || side == 4 ? 0 : 2;
+        const float edge = side == 0 || side == 2 ? h.bmax[axis] : h.bmin[axis];
+        if ((side != 0 && side != 2 && side != 4 && side != 6) || std::abs(vertex(va)[axis] - edge) > slack ||
+            std::abs(vertex(vb)[axis] - edge) > slack) {
+          return Fail(error, "portal side off its tile edge"), false;
+        }
+        continue;
+      }
+      if (nei == 0) continue;
+      if (nei - 1 >= h.offMeshBase) return Fail(error, "polygon neighbour is not ground"), false;
+      const dtPoly& other = polys[std::size_t(nei - 1)];
+      bool named = false;
+      for (int k = 0; k < other.vertCount && !named; ++k) {
+        named = other.neis[k] == i + 1 && other.verts[k] == vb && other.verts[(k + 1) % other.vertCount] == va;
+      }
+      if (!named) return Fail(error, "polygon neighbour does not share the side back"), false;
+    }
+  }
+  return true;
+}
+
 // Checks a tile's header and every index Detour will follow, against the tile's byte size, so
 // that adding the tile and querying it never reads outside it.
 bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile, std::string* error) {
@@ -108,6 +170,8 @@ bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile,
     return Fail(error, "tile off-mesh connections out of range"), false;
   }
 
+  std::vector<float> verts(3 * static_cast<std::size_t>(h.vertCount));
+  if (!verts.empty()) std::memcpy(verts.data(), data + headerSize, sizeof(float) * verts.size());
   const unsigned char* p = data + headerSize + vertsSize;
   std::vector<dtPoly> polys(static_cast<std::size_t>(h.polyCount));
   if (!polys.empty()) std::memcpy(polys.data(), p, sizeof(dtPoly) * polys.size());
@@ -169,6 +233,7 @@ bool ValidTile(const unsigned char* data, std::size_t size, int maxPolysPerTile,
   for (const dtBVNode& node : nodes) {
     if (node.i >= h.polyCount || node.i < -h.bvNodeCount) return Fail(error, "bounding tree out of range"), false;
   }
+  if (!ValidGeometry(h, verts, polys, error)) return false;
   for (const dtOffMeshConnection& con : cons) {
     if (con.poly >= h.polyCount) return Fail(error, "off-mesh connection out of range"), false;
   }

@@ -12,6 +12,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sr {
@@ -20,15 +23,35 @@ namespace {
 
 constexpr std::uint32_t kCacheMagic = 0x434E5253;  // "SRNC" read as little-endian bytes
 // Raise when the mesh bytes or the builder change what they make from the same input.
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
+constexpr const char* kSecretFile = "cache.key";
 
 struct CacheHeader {
   std::uint32_t magic = kCacheMagic;
   std::uint32_t version = kCacheVersion;
   std::uint64_t key = 0;
   std::uint64_t payloadSize = 0;
-  std::uint64_t payloadHash = 0;
+  std::uint64_t payloadTag = 0;  ///< SipHash-2-4 of the key and payload under the folder's secret
 };
+
+std::uint64_t Tag(const SipKey& secret, std::uint64_t key, std::span<const std::byte> payload) {
+  std::vector<std::byte> message(sizeof key + payload.size());
+  std::memcpy(message.data(), &key, sizeof key);
+  if (!payload.empty()) std::memcpy(message.data() + sizeof key, payload.data(), payload.size());
+  return SipHash24(secret, message);
+}
+
+// Reads a secret from a regular file of exactly its size, not following a link.
+std::optional<SipKey> ReadSecret(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  SipKey secret{};
+  struct stat info {};
+  const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == sizeof secret &&
+                  ::read(fd, secret.data(), sizeof secret) == static_cast<ssize_t>(sizeof secret);
+  ::close(fd);
+  return ok ? std::optional<SipKey>(secret) : std::nullopt;
+}
 
 }  // namespace
 
@@ -82,7 +105,7 @@ NavMeshLoad NavMeshCache::LoadOrBuild(const NavGeometry& geometry, const NavMesh
 }
 
 std::unique_ptr<NavMesh> NavMeshCache::Read(const std::filesystem::path& file, std::uint64_t key,
-                                            std::string* why) const {
+                                            std::string* why) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return *why = "cannot be opened", nullptr;
   CacheHeader header;
@@ -102,22 +125,60 @@ std::unique_ptr<NavMesh> NavMeshCache::Read(const std::filesystem::path& file, s
   if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size()))) {
     return *why = "truncated", nullptr;
   }
-  if (NavHash::Of(payload) != header.payloadHash) return *why = "damaged (checksum)", nullptr;
+  const SipKey* secret = Secret(false);
+  if (!secret) return *why = "made elsewhere: this folder has no key (checksum)", nullptr;
+  if (Tag(*secret, key, payload) != header.payloadTag) {
+    return *why = "damaged or made elsewhere (checksum)", nullptr;
+  }
   std::string error;
   auto mesh = NavMesh::FromBytes(payload, &error);
   if (!mesh) *why = "rejected: " + error;
   return mesh;
 }
 
-void NavMeshCache::Write(const std::filesystem::path& file, std::uint64_t key, const NavMesh& mesh) const {
+const SipKey* NavMeshCache::Secret(bool create) {
+  if (secret_) return &*secret_;
+  const std::filesystem::path file = folder_ / kSecretFile;
+  secret_ = ReadSecret(file);
+  if (secret_ || !create) return secret_ ? &*secret_ : nullptr;
+  // A new secret replaces a missing or unreadable one; caches made under the old one are then
+  // rebuilt as they are met.
+  SipKey fresh{};
+  if (::getrandom(fresh.data(), sizeof fresh, 0) != static_cast<ssize_t>(sizeof fresh)) {
+    log::Warning("navigation mesh cache {}: no randomness for a key; nothing is cached", folder_.string());
+    return nullptr;
+  }
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // Another run made one first: use that.
+    secret_ = ReadSecret(file);
+    if (!secret_) log::Warning("navigation mesh cache {}: its key cannot be written", folder_.string());
+    return secret_ ? &*secret_ : nullptr;
+  }
+  const bool written = ::write(fd, fresh.data(), sizeof fresh) == static_cast<ssize_t>(sizeof fresh);
+  ::close(fd);
+  if (!written) {
+    std::filesystem::remove(file, ec);
+    log::Warning("navigation mesh cache {}: its key cannot be written", folder_.string());
+    return nullptr;
+  }
+  secret_ = fresh;
+  return &*secret_;
+}
+
+void NavMeshCache::Write(const std::filesystem::path& file, std::uint64_t key, const NavMesh& mesh) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  const SipKey* secret = Secret(true);
+  if (!secret) return;
   const std::vector<std::byte> payload = mesh.ToBytes();
   CacheHeader header;
   header.key = key;
   header.payloadSize = payload.size();
-  header.payloadHash = NavHash::Of(payload);
+  header.payloadTag = Tag(*secret, key, payload);
 
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
   // Written beside the target and renamed over it, so a crash never leaves half a file there.
   std::filesystem::path temp = file;
   temp += fmt::format(".{}.tmp", ::getpid());

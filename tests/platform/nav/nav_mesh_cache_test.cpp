@@ -1,5 +1,7 @@
 #include "platform/nav/nav_mesh_cache.h"
 
+#include "platform/nav/nav_hash.h"
+
 #include "nav_test_level.h"
 #include "platform/engine/log.h"
 #include "support/test_paths.h"
@@ -133,6 +135,51 @@ std::string DamageName(const ::testing::TestParamInfo<Damage>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, NavMeshCacheDamageTest, ::testing::ValuesIn(kDamages), DamageName);
+
+// The published test vectors: key 00 01 … 0f, messages 00 01 … of each length.
+TEST(SipHash24, MatchesTheReferenceVectors) {
+  const SipKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+  std::vector<std::byte> message;
+  for (int i = 0; i < 16; ++i) message.push_back(static_cast<std::byte>(i));
+  EXPECT_EQ(SipHash24(key, std::span(message).first(0)), 0x726fdb47dd0e0e31ull);
+  EXPECT_EQ(SipHash24(key, std::span(message).first(1)), 0x74f839c593dc67fdull);
+  EXPECT_EQ(SipHash24(key, std::span(message).first(8)), 0x93f5f5799a932462ull);
+  EXPECT_EQ(SipHash24(key, std::span(message).first(15)), 0xa129ca6149be45e5ull);
+}
+
+// A cache file is trusted only in the folder whose key tagged it: one copied from another
+// folder (another machine, a download) is rebuilt, whether this folder has a key or not yet.
+TEST_F(NavMeshCacheTest, ACacheFileFromElsewhereIsRebuiltNeverTrusted) {
+  NavMeshCache elsewhere(dir_.path() / "elsewhere");
+  const NavMeshLoad made = Load(elsewhere);
+  ASSERT_EQ(made.source, NavMeshSource::Built);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "elsewhere" / "cache.key"));
+  const auto permissions = std::filesystem::status(dir_.path() / "elsewhere" / "cache.key").permissions();
+  EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+
+  for (const bool hasKey : {false, true}) {
+    SCOPED_TRACE(hasKey ? "this folder has a key of its own" : "this folder has no key yet");
+    const std::filesystem::path here = dir_.path() / (hasKey ? "keyed" : "fresh");
+    std::filesystem::create_directories(here);
+    if (hasKey) {
+      NavMeshCache own(here);
+      NavGeometry other = NavTestLevel();
+      other.vertices.back().x += 0.5f;
+      ASSERT_EQ(own.LoadOrBuild(other, NavTestSettings()).source, NavMeshSource::Built);
+    }
+    const std::filesystem::path copied = here / made.file.filename();
+    std::filesystem::copy_file(made.file, copied);
+    NavMeshCache cache(here);
+    const NavMeshLoad load = Load(cache);
+    EXPECT_EQ(load.source, NavMeshSource::Built);
+    EXPECT_NE(load.error.find("elsewhere"), std::string::npos) << load.error;
+    ASSERT_NE(load.mesh, nullptr);
+    EXPECT_EQ(Probe(*load.mesh), Probe(*made.mesh));
+    NavMeshCache again(here);
+    EXPECT_EQ(Load(again).source, NavMeshSource::Cache);  // its own file now
+  }
+}
 
 TEST_F(NavMeshCacheTest, FailedBuildSaysWhyAndWritesNothing) {
   NavMeshCache cache(dir_.path() / "never");

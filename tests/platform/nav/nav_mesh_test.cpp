@@ -3,7 +3,12 @@
 #include "platform/nav/nav_mesh_builder.h"
 #include "nav_test_level.h"
 
+#include <DetourNavMesh.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 #include <random>
 
@@ -152,6 +157,93 @@ TEST_F(NavMeshTest, DamagedBytesAreRejectedNotTrusted) {
   std::string error;
   EXPECT_EQ(NavMesh::FromBytes(foreign, &error), nullptr);
   EXPECT_NE(error.find("magic"), std::string::npos) << error;
+}
+
+
+// Bytes whose polygon links would lead Detour's ray and path searches round in a circle are
+// refused. The mesh is the mesh-bytes fuzzer's; each case edits one tile's polygons.
+class NavMeshLinksTest : public ::testing::Test {
+ protected:
+  static std::vector<std::byte> Bytes() {
+    NavGeometry g;
+    g.AddGround({-12.0f, -12.0f}, {12.0f, 12.0f});
+    g.AddBox(glm::translate(glm::mat4(1.0f), {0.0f, 1.0f, 0.0f}), {0.5f, 1.0f, 5.0f});
+    g.AddBox(glm::translate(glm::mat4(1.0f), {7.0f, 1.0f, 7.0f}), {1.5f, 1.0f, 1.5f});
+    NavMeshSettings settings;
+    settings.tileSize = 48;
+    settings.workerThreads = 1;
+    return NavMeshBuilder(settings).Build(g)->ToBytes();
+  }
+  // Calls `edit` on the vertices and polygons of the first tile with at least two polygons.
+  static void EditTile(std::vector<std::byte>& bytes, const std::function<void(float*, dtPoly*, int)>& edit) {
+    for (std::size_t at = 0; at + sizeof(dtMeshHeader) <= bytes.size(); at += 4) {
+      dtMeshHeader h;
+      std::memcpy(&h, bytes.data() + at, sizeof h);
+      if (h.magic != DT_NAVMESH_MAGIC || h.polyCount < 2) continue;
+      const std::size_t header = (sizeof(dtMeshHeader) + 3) & ~std::size_t{3};
+      auto* verts = reinterpret_cast<float*>(bytes.data() + at + header);
+      auto* polys = reinterpret_cast<dtPoly*>(bytes.data() + at + header + ((12 * std::size_t(h.vertCount) + 3) & ~std::size_t{3}));
+      edit(verts, polys, h.polyCount);
+      return;
+    }
+    FAIL() << "no tile of two polygons";
+  }
+};
+
+TEST_F(NavMeshLinksTest, LinksThatLeadRoundInACircleAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::byte>&)> damage;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // What the fuzzer found: one byte of a vertex zeroed, so that a polygon folds over another.
+      {"vertex moved", [](auto& b) { b[0x003a01aa % b.size()] = std::byte{0}; }, "vertex"},
+      {"winding reversed",
+       [](auto& b) { EditTile(b, [](float*, dtPoly* p, int) { std::swap(p[0].verts[0], p[0].verts[2]); }); },
+       "convex"},
+      {"neighbour that does not name it back",
+       [](auto& b) {
+         EditTile(b, [](float*, dtPoly* p, int n) {
+           for (int i = 0; i < n; ++i) {
+             for (int j = 0; j < p[i].vertCount; ++j) {
+               if (p[i].neis[j] != 0 && !(p[i].neis[j] & DT_EXT_LINK)) {
+                 const int other = p[i].neis[j] - 1;
+                 for (int k = 0; k < p[other].vertCount; ++k) {
+                   if (p[other].neis[k] == i + 1) p[other].neis[k] = 0;
+                 }
+                 return;
+               }
+             }
+           }
+         });
+       },
+       "share the side back"},
+      {"portal side off its edge",
+       [](auto& b) {
+         EditTile(b, [](float*, dtPoly* p, int n) {
+           for (int i = 0; i < n; ++i) {
+             for (int j = 0; j < p[i].vertCount; ++j) {
+               if (p[i].neis[j] == 0) {
+                 p[i].neis[j] = DT_EXT_LINK | 0;
+                 return;
+               }
+             }
+           }
+         });
+       },
+       "portal"},
+  };
+  const std::vector<std::byte> good = Bytes();
+  ASSERT_NE(NavMesh::FromBytes(good), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::byte> bytes = good;
+    c.damage(bytes);
+    std::string error;
+    EXPECT_EQ(NavMesh::FromBytes(bytes, &error), nullptr);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
 }
 
 TEST(NavMeshBuilderTest, SameMeshForAnyNumberOfWorkers) {
