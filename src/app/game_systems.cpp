@@ -6,6 +6,7 @@
 #include "platform/input/input_map.h"
 #include "platform/input/input_system.h"
 #include "platform/nav/nav_mesh_system.h"
+#include "platform/nav/navigation_settings.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
@@ -19,7 +20,9 @@ GameSystems InstallSystems(Engine& engine, SystemBackends backends) {
   auto& ui = engine.AddSystem<ui::UiSystem>(engine, &inputs.input());
   // Physics before navigation: the mesh is built from the colliders at each scene load.
   engine.AddSystem<PhysicsSystem>();
-  engine.AddSystem<NavMeshSystem>();
+  NavCrowd::Settings crowd;
+  crowd.maxAgents = LoadNavigationSettings(engine.options().gameDataDir).maxAgents;
+  engine.AddSystem<NavMeshSystem>(NavMeshSettings{}, crowd);
   engine.AddSystem<AnimationSystem>();
   engine.AddSystem<AudioSystem>(std::move(backends.audio));
   engine.AddSystem<RenderSystem>(std::move(backends.render));

@@ -16,6 +16,11 @@
 namespace sr {
 namespace {
 
+std::vector<DataCheck::SceneChecker>& SceneCheckers() {
+  static std::vector<DataCheck::SceneChecker> checkers;
+  return checkers;
+}
+
 std::map<std::string, DataCheck::Checker>& Checkers() {
   static std::map<std::string, DataCheck::Checker> checkers;
   return checkers;
@@ -88,6 +93,8 @@ void CheckAsset(const std::string& text, LoadContext& context) {
 
 }  // namespace
 
+void DataCheck::RegisterSceneCheck(SceneChecker checker) { SceneCheckers().push_back(std::move(checker)); }
+
 void DataCheck::Register(std::string entry, Checker checker) { Checkers()[std::move(entry)] = std::move(checker); }
 
 int DataCheck::Run(const std::filesystem::path& dataDir, std::ostream& out) {
@@ -122,7 +129,10 @@ int DataCheck::Run(const std::filesystem::path& dataDir, std::ostream& out) {
 
   checkText(dataDir / "build.yaml", [&](const std::string& text, LoadContext& c) { CheckBuildList(dataDir, text, c); });
   for (const auto& file : YamlFiles(dataDir / "scenes")) {
-    checkText(file, [&](const std::string& text, LoadContext& c) { SceneManager::BuildObjects(engine, text, c); });
+    checkText(file, [&](const std::string& text, LoadContext& c) {
+      const auto roots = SceneManager::BuildObjects(engine, text, c);
+      for (const SceneChecker& sceneCheck : SceneCheckers()) sceneCheck(roots, dataDir, c);
+    });
   }
   for (const auto& file : YamlFiles(dataDir / "templates")) {
     checkText(file, [&](const std::string&, LoadContext& c) {

@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace sr {
+
+class GameObject;
 
 class DataCheck {
  public:
@@ -20,6 +23,12 @@ class DataCheck {
 
   // `entry` is a folder ("anim") whose .yaml files the checker reads, or a file ("input.yaml").
   static void Register(std::string entry, Checker checker);
+
+  // Checks a scene's built objects (as they stand at load, not yet awake) against what the
+  // running game allows; `dataDir` is the folder being checked. Errors go to the scene's context.
+  using SceneChecker = std::function<void(const std::vector<std::unique_ptr<GameObject>>& roots,
+                                          const std::filesystem::path& dataDir, LoadContext& context)>;
+  static void RegisterSceneCheck(SceneChecker checker);
 
   // Checks everything under `dataDir`, prints each error and a summary line, and returns the
   // number of errors.

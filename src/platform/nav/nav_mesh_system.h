@@ -37,6 +37,8 @@ class NavMeshSystem final : public EngineSystem {
   const std::shared_ptr<const NavMesh>& sharedMesh() const { return mesh_; }
   NavCrowd* crowd() const { return crowd_.get(); }
   const NavMeshSettings& settings() const { return settings_; }
+  // Agents the crowd takes at one time (data/navigation.yaml's maxAgents in the game).
+  int maxAgents() const { return crowdSettings_.maxAgents; }
   // Where the last scene's mesh came from (null before the first load).
   std::optional<NavMeshSource> lastSource() const { return lastSource_; }
   // The cache, with its build and load counters (null before the first load).
