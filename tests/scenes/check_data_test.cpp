@@ -8,9 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +156,27 @@ std::vector<std::string> ErrorLines(const std::string& report) {
   return lines;
 }
 
+// "FILE:LINE:COLUMN: field: message" (or "FILE: message" for a file that cannot be read), with
+// FILE inside the checked folder.
+bool OneErrorLine(const std::string& line, const std::string& folder) {
+  if (line.rfind(folder, 0) != 0) return false;
+  std::size_t at = line.find(": ", folder.size());
+  if (at == std::string::npos) return false;
+  const std::string place = line.substr(folder.size(), at - folder.size());
+  const std::size_t colon = place.find(':');
+  if (colon != std::string::npos) {
+    const std::size_t second = place.find(':', colon + 1);
+    if (second == std::string::npos) return false;
+    const std::string row = place.substr(colon + 1, second - colon - 1);
+    const std::string column = place.substr(second + 1);
+    auto digits = [](const std::string& text) {
+      return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(row) || !digits(column)) return false;
+  }
+  return line.size() > at + 2 && line.find('\n') == std::string::npos;
+}
+
 TEST_F(CheckData, TheGoodFolderPasses) {
   std::ostringstream out;
   EXPECT_EQ(DataCheck::Run(Write(nullptr), out), 0) << out.str();
@@ -175,8 +196,7 @@ TEST_P(CheckData, EachFaultIsOneLineNamingFileLineColumnAndField) {
   for (const std::string& line : lines) found = found || line.rfind(expected, 0) == 0;
   EXPECT_TRUE(found) << "expected a line starting " << expected << "\n" << out.str();
   // Every line has the one shape; a fault without a place (an unreadable file) has no line.
-  static const std::regex shape(R"(^[^:]+(:\d+:\d+)?: ([^:]+: )?[^:].*$)");
-  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, shape)) << line;
+  for (const std::string& line : lines) EXPECT_TRUE(OneErrorLine(line, data.string())) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckData, ::testing::ValuesIn(Faults()), [](const auto& test_info) {
