@@ -6,6 +6,8 @@ find_package(glm REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
+# save dump / save build speak JSON through nlohmann-json.
+find_package(nlohmann_json 3.11 REQUIRED)
 # Designer data is parsed with libyaml, under our DataNode tree.
 pkg_check_modules(LIBYAML REQUIRED IMPORTED_TARGET yaml-0.1)
 

@@ -19,7 +19,7 @@ namespace {
 bool SameBits(const sr::GameData& a, const sr::GameData& b) {
   // The JSON form holds every value (floats exactly; NaN payloads aside), so equal JSON texts
   // mean equal graphs up to sharing; equal encodings cover the sharing.
-  return sr::json::Write(sr::GameDataToJson(a)) == sr::json::Write(sr::GameDataToJson(b)) &&
+  return sr::GameDataToJson(a, -1) == sr::GameDataToJson(b, -1) &&
          sr::EncodeGameData(a) == sr::EncodeGameData(b);
 }
 
@@ -40,13 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.ok()) std::abort();
   if (!SameBits(again.data, decoded.data)) std::abort();
 
-  const std::string text = sr::json::Write(sr::GameDataToJson(decoded.data), {.indent = 2});
-  sr::json::ParseError error;
-  auto parsed = sr::json::Parse(text, &error);
-  if (!parsed) std::abort();
+  const std::string text = sr::GameDataToJson(decoded.data);
   std::string why;
-  auto built = sr::GameDataFromJson(*parsed, why);
+  auto built = sr::GameDataFromJson(text, why);
   if (!built) std::abort();
-  if (sr::json::Write(sr::GameDataToJson(*built), {.indent = 2}) != text) std::abort();
+  if (sr::GameDataToJson(*built) != text) std::abort();
   return 0;
 }

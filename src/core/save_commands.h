@@ -24,13 +24,14 @@
 #include <string>
 
 #include "core/game_data.h"
-#include "platform/engine/json.h"
+#include <string_view>
 
 namespace sr {
 
-json::Value GameDataToJson(const GameData& data);
+// The JSON text of `data`, indented by `indent` spaces a level (-1: one line).
+std::string GameDataToJson(const GameData& data, int indent = 2);
 // On failure returns none and sets `error` to one line ("line 3, column 12: score: ...").
-std::optional<GameData> GameDataFromJson(const json::Value& value, std::string& error);
+std::optional<GameData> GameDataFromJson(std::string_view text, std::string& error);
 
 // Prints the save file as indented JSON on `out`. Returns 0, or 1 with a one-line error on
 // `err` when the file cannot be read or is no save.

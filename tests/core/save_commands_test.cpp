@@ -2,6 +2,8 @@
 
 #include "core/save_commands.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -56,23 +58,21 @@ TEST(SaveCommands, DumpPrintsTheGoldenJson) {
 TEST(SaveCommands, DumpKeysAreTheMemberNamesInMemberOrder) {
   CommandRun r = Dump(GoldenPath("progress.save"));
   ASSERT_EQ(r.status, 0);
-  json::ParseError error;
-  auto v = json::Parse(r.out, &error);
-  ASSERT_TRUE(v) << error.ToString();
+  const auto v = nlohmann::ordered_json::parse(r.out);
   std::vector<std::string> keys;
-  for (const auto& m : v->members()) keys.push_back(m.key);
+  for (const auto& [key, value] : v.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"slevels", "levels", "mainWeaponIds", "sideWeaponIds", "score",
                                             "headshots", "killcount", "aimAssist", "autoFire", "resolutionIdx",
                                             "qualityIdx", "dynamicLighting", "sensitivity", "curWeaponId",
                                             "curSideWeaponId", "tutFinished", "firstTime"}));
   keys.clear();
-  for (const auto& m : v->Find("slevels")->items()[0].members()) keys.push_back(m.key);
+  for (const auto& [key, value] : v["slevels"][0].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"name", "sceneIdx", "group", "status", "id", "reward"}));
   keys.clear();
-  for (const auto& m : v->Find("slevels")->items()[0].Find("reward")->members()) keys.push_back(m.key);
+  for (const auto& [key, value] : v["slevels"][0]["reward"].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"time", "killCount", "headshots", "score"}));
-  EXPECT_TRUE(v->Find("levels")->is_null());
-  EXPECT_TRUE(v->Find("slevels")->items()[5].Find("reward")->is_null());
+  EXPECT_TRUE(v["levels"].is_null());
+  EXPECT_TRUE(v["slevels"][5]["reward"].is_null());
 }
 
 // Build writes exactly the bytes of Save() for the values the game writes: the golden files.
@@ -102,13 +102,14 @@ TEST(SaveCommands, FloatsAreExactAndNonFiniteOnesAreStrings) {
   (*g.slevels)[2]->reward->time = -std::numeric_limits<float>::infinity();
   (*g.slevels)[3]->reward->time = std::numeric_limits<float>::denorm_min();
   g.sensitivity = 16777217.0f;
-  const std::string text = json::Write(GameDataToJson(g));
+  (*g.slevels)[4]->reward->time = 83.25f;
+  const std::string text = GameDataToJson(g, -1);
   EXPECT_NE(text.find("\"time\":0.1,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"time\":83.25,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"time\":\"NaN\""), std::string::npos);
   EXPECT_NE(text.find("\"time\":\"-Infinity\""), std::string::npos);
-  json::ParseError error;
   std::string why;
-  auto back = GameDataFromJson(*json::Parse(text, &error), why);
+  auto back = GameDataFromJson(text, why);
   ASSERT_TRUE(back) << why;
   EXPECT_EQ(EncodeGameData(*back), EncodeGameData(g));
 }
@@ -133,6 +134,8 @@ TEST(SaveCommands, DumpOfADamagedOrMissingFileIsAOneLineError) {
 }
 
 std::string ValidJson() { return ReadText(GoldenPath("progress.json")); }
+// The owned main weapons as progress.json writes them.
+const std::string kMainIds = "\"mainWeaponIds\": [\n    -1,\n    3,\n    7\n  ]";
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
   size_t at = s.find(from);
@@ -149,8 +152,8 @@ TEST(SaveCommands, BadJsonIsAOneLineErrorWithLineAndColumn) {
     std::string fragment;
   };
   const std::vector<Case> cases = {
-      {"", "line 1, column 1: unexpected end of input"},
-      {"{\n  \"score\": 1,\n}", "line 3, column 1: expected a key"},
+      {"", "line 1, column 1: syntax error"},
+      {"{\n  \"score\": 1,\n}", "line 3, column 1: syntax error"},
       {"[1, 2]", "the save: expected an object, found an array"},
       {Replace(valid, "\"score\": 12345", "\"score\": \"12345\""), "score: expected an integer, found a string"},
       {Replace(valid, "\"score\": 12345", "\"score\": 1.5"), "score: expected an integer, found 1.5"},
@@ -164,12 +167,12 @@ TEST(SaveCommands, BadJsonIsAOneLineErrorWithLineAndColumn) {
       {Replace(valid, "\"group\": 0", "\"group\": -1"), "slevels[0].group: -1 is no Group value"},
       {Replace(valid, "\"time\": 83.25", "\"time\": 1e39"), "slevels[0].reward.time: 1e39 is out of range for a 32-bit float"},
       {Replace(valid, "\"time\": 83.25", "\"time\": \"fast\""), "expected a number, \"NaN\""},
-      {Replace(valid, "\"mainWeaponIds\": [-1, 3, 7]", "\"mainWeaponIds\": [-1, true]"), "mainWeaponIds[1]: expected an integer"},
-      {Replace(valid, "\"mainWeaponIds\": [-1, 3, 7]", "\"mainWeaponIds\": 7"), "mainWeaponIds: expected an array of integers or null"},
+      {Replace(valid, kMainIds, "\"mainWeaponIds\": [-1, true]"), "mainWeaponIds[1]: expected an integer"},
+      {Replace(valid, kMainIds, "\"mainWeaponIds\": 7"), "mainWeaponIds: expected an array of integers or null"},
       {Replace(valid, "\"name\": null", "\"name\": 5"), "slevels[0].name: expected a string or null"},
       {Replace(valid, "\"id\": 0,", "\"id\": 0, \"extra\": 0,"), "slevels[0]: unknown key \"extra\""},
       {Replace(valid, "\"killCount\": 12,", ""), "slevels[0].reward: missing key \"killCount\""},
-      {valid + "x", "unexpected text after the JSON value"},
+      {valid + "x", "syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fragment);
@@ -242,7 +245,7 @@ TEST(SaveCommands, BuildRefusesASaveTheGameWouldNotRead) {
   std::string ids = "[";
   for (int i = 0; i < 5'000'000; ++i) ids += i ? ",7" : "7";
   ids += "]";
-  CommandRun r = Build(dir / "huge.save", Replace(ValidJson(), "\"mainWeaponIds\": [-1, 3, 7]", "\"mainWeaponIds\": " + ids));
+  CommandRun r = Build(dir / "huge.save", Replace(ValidJson(), kMainIds, "\"mainWeaponIds\": " + ids));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("larger than the game reads"), std::string::npos) << r.err.substr(0, 300);
   EXPECT_FALSE(std::filesystem::exists(dir / "huge.save"));
