@@ -10,6 +10,8 @@ find_package(CLI11 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 # Designer data is parsed with libyaml, under our DataNode tree.
 pkg_check_modules(LIBYAML REQUIRED IMPORTED_TARGET yaml-0.1)
+# Music is streamed from Ogg Vorbis files.
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 
 # Debian's Bullet is the single-precision build; its CMake config is unreliable, pkg-config is not.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

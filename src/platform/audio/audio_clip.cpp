@@ -141,12 +141,14 @@ AudioClipLoad AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::strin
   clip->channels_ = format->channels;
   const size_t count = static_cast<size_t>(frames) * format->channels;
   const int stride = format->bits / 8;
+  clip->frames_ = frames;
   clip->samples_.resize(count);
   for (size_t i = 0; i < count; ++i) clip->samples_[i] = Convert(samples + i * stride, *format);
   return {std::move(clip), ""};
 }
 
 AudioClipLoad AudioClip::Load(const std::filesystem::path& file) {
+  if (file.extension() == ".ogg") return OpenOgg(file);
   const std::string where = file.string() + ": ";
   std::string text;
   const FileRead read = ReadWholeFile(file, text, kMaxFileBytes);
@@ -164,6 +166,7 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int sa
   clip->name_ = std::move(name);
   clip->sampleRate_ = sampleRate;
   clip->channels_ = channels;
+  clip->frames_ = static_cast<std::int64_t>(samples.size()) / channels;
   clip->samples_ = std::move(samples);
   return clip;
 }

@@ -14,8 +14,9 @@ namespace sr {
 namespace {
 
 // Sounds ship beside the data, in the repository's assets/sounds; a clip's name is its file's stem.
+// Effects are WAV files held in memory; music is Ogg Vorbis, streamed.
 [[maybe_unused]] const bool registered = [] {
-  Resources::RegisterLoader(typeid(AudioClip), "../assets/sounds", ".wav",
+  Resources::RegisterLoader(typeid(AudioClip), "../assets/sounds", ".wav|.ogg",
                             [](const std::filesystem::path& file, LoadContext& context) -> std::shared_ptr<void> {
                               AudioClipLoad load = AudioClip::Load(file);
                               if (!load) {

@@ -1,7 +1,8 @@
 #pragma once
 // A sound source on a game object: the designer's clip and settings over an AudioSourceState,
 // whose voices play on the AudioSystem's back end at the object's world position. Clips are
-// named in data and load once from assets/sounds/NAME.wav.
+// named in data and load once from assets/sounds/NAME.wav (effects, held in memory) or
+// NAME.ogg (music, streamed).
 //
 //   - type: AudioSource
 //     clip: door_open          # assets/sounds/door_open.wav

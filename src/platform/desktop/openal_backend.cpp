@@ -70,6 +70,7 @@ OpenAlBackend::~OpenAlBackend() {
         alSourceStop(voice.source);
         alDeleteSources(1, &voice.source);
       }
+      if (voice.streamBuffers[0]) alDeleteBuffers(kStreamBuffers, voice.streamBuffers);
     }
     for (auto& [clip, buffers] : buffers_) {
       if (buffers.forward) alDeleteBuffers(1, &buffers.forward);
@@ -134,10 +135,17 @@ AudioVoiceHandle OpenAlBackend::Play(std::shared_ptr<const AudioClip> clip, cons
   voice.clip = std::move(clip);
   voice.params = params;
   voice.delay = std::max(delay, 0.0);
-  voice.reversed = params.pitch < 0.0f;
+  voice.reversed = params.pitch < 0.0f && !voice.clip->streamed();
   alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
   alSourcef(voice.source, AL_ROLLOFF_FACTOR, 0.0f);
-  alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(BufferFor(voice.clip, voice.reversed)));
+  if (voice.clip->streamed()) {
+    if (!StartStream(voice)) {
+      End(voice);
+      return {};
+    }
+  } else {
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(BufferFor(voice.clip, voice.reversed)));
+  }
   Apply(voice);
   if (voice.delay <= 0.0) Start(voice);
   return {static_cast<std::uint32_t>(free - voices_.begin()), voice.generation};
@@ -148,9 +156,87 @@ void OpenAlBackend::Start(Voice& voice) {
   if (voice.params.pitch != 0.0f) alSourcePlay(voice.source);
 }
 
+bool OpenAlBackend::StartStream(Voice& voice) {
+  std::string error;
+  voice.stream = voice.clip->OpenStream(&error);
+  if (!voice.stream) {
+    log::Error("Music stream '{}' does not open: {}", voice.clip->name(), error);
+    return false;
+  }
+  if (!voice.streamBuffers[0]) {
+    alGetError();
+    alGenBuffers(kStreamBuffers, voice.streamBuffers);
+    if (alGetError() != AL_NO_ERROR) {
+      std::fill(std::begin(voice.streamBuffers), std::end(voice.streamBuffers), 0u);
+      return false;
+    }
+  }
+  alSourcei(voice.source, AL_BUFFER, 0);
+  voice.playedFrames = 0;
+  voice.drained = false;
+  // The whole queue is decoded before the voice starts, so it never starts short.
+  for (int slot = 0; slot < kStreamBuffers; ++slot) {
+    if (!FillStreamBuffer(voice, slot)) break;
+    alSourceQueueBuffers(voice.source, 1, &voice.streamBuffers[slot]);
+  }
+  return true;
+}
+
+bool OpenAlBackend::FillStreamBuffer(Voice& voice, int slot) {
+  if (voice.drained) return false;
+  const int channels = voice.clip->channels();
+  decodeScratch_.resize(static_cast<size_t>(kStreamFrames) * channels);
+  std::int64_t frames = 0;
+  bool rewound = false;
+  while (frames < kStreamFrames) {
+    const std::int64_t got =
+        voice.stream->Read(std::span(decodeScratch_).subspan(static_cast<size_t>(frames) * channels));
+    frames += got;
+    if (frames == kStreamFrames) break;
+    // The end of the clip: a looping voice goes on from its start within the same buffer, so
+    // the seam is sample-exact; a second empty read in a row means the stream is broken.
+    if (!voice.params.loop || (got == 0 && rewound) || !voice.stream->Rewind()) {
+      voice.drained = true;
+      break;
+    }
+    rewound = got == 0;
+  }
+  voice.queuedFrames[slot] = frames;
+  if (frames == 0) return false;
+  alBufferData(voice.streamBuffers[slot], channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+               decodeScratch_.data(), static_cast<ALsizei>(frames * channels * sizeof(std::int16_t)),
+               voice.clip->sampleRate());
+  return true;
+}
+
+void OpenAlBackend::FeedStream(Voice& voice) {
+  ALint processed = 0;
+  alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+  while (processed-- > 0) {
+    unsigned buffer = 0;
+    alSourceUnqueueBuffers(voice.source, 1, &buffer);
+    const auto* found = std::find(std::begin(voice.streamBuffers), std::end(voice.streamBuffers), buffer);
+    if (found == std::end(voice.streamBuffers)) continue;
+    const int slot = static_cast<int>(found - std::begin(voice.streamBuffers));
+    voice.playedFrames += voice.queuedFrames[slot];
+    voice.queuedFrames[slot] = 0;
+    if (FillStreamBuffer(voice, slot)) alSourceQueueBuffers(voice.source, 1, &buffer);
+  }
+  // A queue that ran dry (a frame longer than the queue) starts again where it stopped.
+  ALint state = AL_STOPPED;
+  ALint queued = 0;
+  alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+  alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
+  if (state == AL_STOPPED && queued > 0 && voice.params.pitch != 0.0f) alSourcePlay(voice.source);
+}
+
 void OpenAlBackend::End(Voice& voice) {
   alSourceStop(voice.source);
   alSourcei(voice.source, AL_BUFFER, 0);
+  voice.stream.reset();
+  voice.drained = false;
+  voice.playedFrames = 0;
+  std::fill(std::begin(voice.queuedFrames), std::end(voice.queuedFrames), std::int64_t{0});
   voice.live = false;
   voice.clip.reset();
   if (++voice.generation == 0) voice.generation = 1;
@@ -166,7 +252,7 @@ void OpenAlBackend::SetParams(AudioVoiceHandle handle, const AudioVoiceParams& p
   const bool wasHeld = voice->params.pitch == 0.0f;
   voice->params = params;
   const bool reversed = params.pitch < 0.0f;
-  if (params.pitch != 0.0f && reversed != voice->reversed) {
+  if (params.pitch != 0.0f && reversed != voice->reversed && !voice->clip->streamed()) {
     // Turning around: carry on from the mirrored point of the other buffer.
     ALfloat offset = 0.0f;
     alGetSourcef(voice->source, AL_SEC_OFFSET, &offset);
@@ -204,14 +290,22 @@ void OpenAlBackend::Apply(Voice& voice) {
   alSource3f(voice.source, AL_POSITION, direction.x, direction.y, -direction.z);
   alSourcef(voice.source, AL_GAIN, std::max(p.volume, 0.0f) * std::max(listener_.volume, 0.0f) * (1.0f + (attenuation - 1.0f) * blend));
   alSourcef(voice.source, AL_PITCH, std::clamp(std::abs(p.pitch), 0.01f, 3.0f));
-  alSourcei(voice.source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+  // A stream loops by rewinding its decoder, never by OpenAL repeating its queue.
+  alSourcei(voice.source, AL_LOOPING, p.loop && !voice.clip->streamed() ? AL_TRUE : AL_FALSE);
 }
 
 bool OpenAlBackend::Finished(const Voice& voice) const {
   if (!voice.started || voice.params.pitch == 0.0f) return false;
   ALint state = AL_STOPPED;
   alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-  return state == AL_STOPPED;
+  if (state != AL_STOPPED) return false;
+  if (!voice.clip->streamed()) return true;
+  // A stream that stopped with buffers still to come only ran dry; FeedStream restarts it.
+  ALint queued = 0;
+  ALint processed = 0;
+  alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+  return voice.drained && queued == processed;
 }
 
 bool OpenAlBackend::IsPlaying(AudioVoiceHandle handle) const {
@@ -223,6 +317,12 @@ double OpenAlBackend::PlaybackTime(AudioVoiceHandle handle) const {
   const Voice* voice = Find(handle);
   if (!voice || Finished(*voice)) return 0.0;
   if (!voice->started) return voice->reversed ? voice->clip->length() : 0.0;
+  if (voice->clip->streamed()) {
+    ALint sample = 0;
+    alGetSourcei(voice->source, AL_SAMPLE_OFFSET, &sample);
+    const std::int64_t frames = std::max<std::int64_t>(voice->clip->frameCount(), 1);
+    return static_cast<double>((voice->playedFrames + sample) % frames) / voice->clip->sampleRate();
+  }
   ALfloat offset = 0.0f;
   alGetSourcef(voice->source, AL_SEC_OFFSET, &offset);
   return voice->reversed ? std::max(0.0, voice->clip->length() - offset) : offset;
@@ -239,6 +339,8 @@ void OpenAlBackend::Update(double seconds) {
     } else if (Finished(voice)) {
       End(voice);
       continue;
+    } else if (voice.stream) {
+      FeedStream(voice);
     }
     Apply(voice);  // the listener may have moved
   }

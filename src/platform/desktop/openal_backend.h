@@ -10,6 +10,10 @@
 // frame first, so no world coordinates reach OpenAL. Negative pitch plays a reversed copy of
 // the clip's buffer. Stereo clips play as they are (OpenAL does not place them).
 //
+// A streamed clip (music) has no buffer of its own: its voice decodes it into a few small
+// buffers queued on its source and refilled in Update as they play out, rewinding the decoder
+// at the end when the voice loops. Streamed voices play forward only.
+//
 // Without a sound device OpenDevice answers null after one log line; the caller uses the null
 // back end and the game runs silently. OpenLoopback renders into memory (ALC_SOFT_loopback)
 // for tests.
@@ -31,6 +35,10 @@ namespace sr {
 class OpenAlBackend final : public AudioBackend {
  public:
   static constexpr int kMaxVoices = 64;
+  // Queue of a streamed voice: kStreamBuffers buffers of kStreamFrames frames each (at 44.1 kHz
+  // about 0.74 s ahead, so a long frame does not starve it).
+  static constexpr int kStreamBuffers = 4;
+  static constexpr int kStreamFrames = 8192;
 
   static std::shared_ptr<OpenAlBackend> OpenDevice();
   // Stereo 16-bit at `sampleRate` Hz into memory; null (with `error`) without the extension.
@@ -63,6 +71,12 @@ class OpenAlBackend final : public AudioBackend {
     double delay = 0.0;     ///< Seconds of real time left before it starts.
     std::shared_ptr<const AudioClip> clip;
     AudioVoiceParams params;
+    // Streamed clips only.
+    std::unique_ptr<AudioStream> stream;
+    unsigned streamBuffers[kStreamBuffers] = {};  ///< Made on the slot's first stream, kept.
+    std::int64_t queuedFrames[kStreamBuffers] = {};
+    std::int64_t playedFrames = 0;  ///< Frames of buffers already played out.
+    bool drained = false;           ///< The decoder reached the end and the voice does not loop.
   };
   struct Buffers {
     std::shared_ptr<const AudioClip> clip;
@@ -78,12 +92,17 @@ class OpenAlBackend final : public AudioBackend {
   void Start(Voice& voice);
   void End(Voice& voice);
   bool Finished(const Voice& voice) const;
+  bool StartStream(Voice& voice);
+  void FeedStream(Voice& voice);
+  // Decodes the next buffer of the stream into `buffer`; false when there is nothing more.
+  bool FillStreamBuffer(Voice& voice, int slot);
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   bool loopback_ = false;
   void* renderSamples_ = nullptr;  ///< alcRenderSamplesSOFT, for loopback.
   std::vector<Voice> voices_;
+  std::vector<std::int16_t> decodeScratch_;
   std::map<const AudioClip*, Buffers> buffers_;
   AudioListenerPose listener_;
 };

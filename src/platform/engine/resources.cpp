@@ -121,13 +121,25 @@ std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view 
 
   if (auto it = Loaders().find(type); it != Loaders().end()) {
     const LoaderEntry& entry = it->second;
-    const std::filesystem::path file = dataDir() / entry.folder / (std::string(name) + entry.extension);
-    LoadContext own(&engine_, file.string());
-    std::shared_ptr<void> loaded;
-    if (!std::filesystem::exists(file) && !dataText_.count(entry.folder + "/" + std::string(name) + entry.extension)) {
+    // The first of the kind's extensions ("a|b") whose file is there.
+    std::filesystem::path file;
+    for (size_t from = 0; from <= entry.extension.size();) {
+      size_t bar = entry.extension.find('|', from);
+      if (bar == std::string::npos) bar = entry.extension.size();
+      const std::string candidate = std::string(name) + entry.extension.substr(from, bar - from);
+      if (std::filesystem::exists(dataDir() / entry.folder / candidate) ||
+          dataText_.count(entry.folder + "/" + candidate)) {
+        file = dataDir() / entry.folder / candidate;
+        break;
+      }
+      from = bar + 1;
+    }
+    if (file.empty()) {
       Report(context, at, fmt::format("no resource '{}' in {}", name, entry.folder));
       return nullptr;
     }
+    LoadContext own(&engine_, file.string());
+    std::shared_ptr<void> loaded;
     loaded = entry.load(file, own);
     if (!own.ok() || !loaded) {
       if (context) {

@@ -28,7 +28,8 @@ class Resources {
   using Loader = std::function<std::shared_ptr<void>(const std::filesystem::path& file, LoadContext& context)>;
 
   // A kind of resource kept in `folder` (under the data folder, or "assets/..." under the
-  // repository's asset root) in files NAME + `extension`.
+  // repository's asset root) in files NAME + `extension`; "a|b" names alternatives, tried in
+  // that order.
   static void RegisterLoader(std::type_index type, std::string folder, std::string extension, Loader loader);
   template <class T>
   static void RegisterLoader(std::string folder, std::string extension,

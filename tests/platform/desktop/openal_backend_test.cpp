@@ -2,6 +2,7 @@
 // pitch and gain its voice asks for, pans to the side it is told, and ends when its clip does.
 
 #include "platform/desktop/openal_backend.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,66 @@ TEST_F(OpenAlLoopback, VoicesEndWithTheirClipAndAfterTheirDelay) {
   Listen(*backend, 0.2);
   backend->Update(0.2);
   EXPECT_FALSE(backend->IsPlaying(voice));
+  EXPECT_EQ(backend->VoiceCount(), 0);
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+double Rms(const std::vector<std::int16_t>& out) {
+  double energy = 0;
+  for (std::int16_t s : out) energy += (s / 32768.0) * (s / 32768.0);
+  return std::sqrt(energy / std::max<std::size_t>(out.size(), 1));
+}
+
+TEST_F(OpenAlLoopback, StreamedMusicPlaysThroughItsEndWhenLoopingAndSurvivesALongFrame) {
+  AudioClipLoad load = AudioClip::Load(testing::SourceDir() / "assets/sounds/music_calm.ogg");
+  ASSERT_TRUE(load) << load.error;
+  const double length = load.clip->length();
+  AudioVoiceParams params;
+  params.loop = true;
+  const AudioVoiceHandle voice = backend->Play(load.clip, params, 0.0);
+  ASSERT_TRUE(voice);
+  // Frames of 1/60 s, listened to second by second, a little past the end of the track.
+  const int frames = static_cast<int>((length + 3.0) * 60.0);
+  std::vector<std::int16_t> out(static_cast<std::size_t>(kRate / 60) * 2);
+  std::vector<std::int16_t> second;
+  double quietest = 1.0;
+  for (int frame = 0; frame < frames; ++frame) {
+    backend->Render(out);
+    backend->Update(1.0 / 60.0);
+    second.insert(second.end(), out.begin(), out.end());
+    if (second.size() >= static_cast<std::size_t>(kRate) * 2) {
+      quietest = std::min(quietest, Rms(second));
+      second.clear();
+    }
+  }
+  EXPECT_TRUE(backend->IsPlaying(voice));
+  EXPECT_GT(quietest, 0.02);  // never a silent second: the queue kept up and the loop went on
+  EXPECT_NEAR(backend->PlaybackTime(voice), std::fmod(frames / 60.0, length), 0.05);
+
+  // A frame far longer than the queue holds: the voice starts again where it ran dry.
+  std::vector<std::int16_t> longFrame(static_cast<std::size_t>(kRate) * 2 * 2);
+  backend->Render(longFrame);
+  backend->Update(2.0);
+  EXPECT_TRUE(backend->IsPlaying(voice));
+  backend->Render(out);
+  backend->Update(1.0 / 60.0);
+  backend->Render(out);
+  EXPECT_GT(Rms(out), 0.01);
+
+  // Without the loop it ends with the track.
+  const AudioVoiceHandle once = backend->Play(load.clip, AudioVoiceParams{}, 0.0);
+  backend->Stop(voice);
+  std::vector<std::int16_t> chunk(static_cast<std::size_t>(kRate / 10) * 2);
+  for (int i = 0; i < static_cast<int>((length + 1.0) * 10.0); ++i) {
+    backend->Render(chunk);
+    backend->Update(0.1);
+  }
+  EXPECT_FALSE(backend->IsPlaying(once));
   EXPECT_EQ(backend->VoiceCount(), 0);
 }
 
