@@ -1,5 +1,6 @@
 #include "app/bot_tasks.h"
 
+#include "audio/sound_manager.h"
 #include "level/level_manager.h"
 #include "platform/engine/log.h"
 
@@ -18,6 +19,12 @@ constexpr int kTapSpacing = 45;
 void BotRun::Finish(BotLevelResult row) {
   row.level = wanted();
   row.deaths = deaths;
+  if (const SoundManager* sound = SoundManager::Instance()) {
+    row.toTension = sound->switches().toTension - toTensionBefore;
+    row.toCalm = sound->switches().toCalm - toCalmBefore;
+    toTensionBefore = sound->switches().toTension;
+    toCalmBefore = sound->switches().toCalm;
+  }
   results.push_back(std::move(row));
   log::Info("Bot: {} {}", results.back().level, results.back().result);
   ++index;

@@ -29,6 +29,10 @@ struct BotLevelResult {
   int headshots = 0;
   int money = 0;
   int deaths = 0;
+  // Times the music went over to the tension track and back to the calm one during the level's
+  // attempt (menus around it included).
+  int toTension = 0;
+  int toCalm = 0;
 
   bool cleared() const { return result == "cleared"; }
 };
@@ -46,6 +50,8 @@ struct BotRun {
   int playingSince = -1;             ///< Frame the level scene came up; -1 outside it.
   int lastTap = -1000;
   bool aborted = false;
+  int toTensionBefore = 0;  ///< The sound manager's switch counts when the attempt began.
+  int toCalmBefore = 0;
 
   bool Done() const { return aborted || index >= levels.size(); }
   const std::string& wanted() const { return levels[index]; }

@@ -82,11 +82,12 @@ std::optional<std::string> CampaignBot::LevelStartShown() const {
 }
 
 void CampaignBot::PrintTable(std::ostream& out) const {
-  out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7}\n", "level", "result", "time", "kills",
-                     "headshots", "money", "deaths");
+  out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7} {:>11} {:>8}\n", "level", "result", "time",
+                     "kills", "headshots", "money", "deaths", "to tension", "to calm");
   for (const BotLevelResult& row : run_.results) {
-    out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7}\n", row.level, row.result,
-                       row.cleared() ? Clock(row.time) : "-", row.kills, row.headshots, row.money, row.deaths);
+    out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7} {:>11} {:>8}\n", row.level, row.result,
+                       row.cleared() ? Clock(row.time) : "-", row.kills, row.headshots, row.money, row.deaths,
+                       row.toTension, row.toCalm);
   }
   int cleared = 0;
   for (const BotLevelResult& row : run_.results) cleared += row.cleared();

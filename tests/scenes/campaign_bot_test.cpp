@@ -81,6 +81,10 @@ TEST(CampaignBot, ClearsTheFirstLevelFromAFreshDataFolderAndTheSaveKeepsIt) {
   // Both of Harbor's packs stand in the way: the bot shoots its way through, heads first.
   EXPECT_GE(rows[0].kills, 3);
   EXPECT_GE(rows[0].headshots, 1);
+  // The packs bring the tension music in; the clear brings the calm track back.
+  EXPECT_GE(rows[0].toTension, 1);
+  EXPECT_GE(rows[0].toCalm, 1);
+  EXPECT_LE(rows[0].toTension - rows[0].toCalm, 0) << "the level ends on the calm track";
 
   // The save: Harbor Cleared with the time the bot read off the clear screen, Warehouse open.
   const nlohmann::json save = DumpSave(folder / "Stormreach.save");
