@@ -1,0 +1,68 @@
+#include "player/enemy_tracking.h"
+
+#include "core/game_layers.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
+#include "platform/engine/transform.h"
+#include "platform/fps/player_event_hub.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+
+namespace sr::player {
+
+void TurnViewToward(fps::PlayerEventHub& player, const Transform& camera, const glm::vec3& point, float factor) {
+  const glm::vec3 eye = camera.position();
+  const glm::vec3 toward = point - eye;
+  if (glm::dot(toward, toward) < 1e-12f) return;  // standing in the point: no direction to look
+  const glm::quat from = camera.rotation();
+  const glm::quat to = math::LookRotation(toward, math::kUp);
+  const glm::vec3 euler = math::EulerAngles(math::Slerp(from, to, std::clamp(factor, 0.0f, 1.0f)));
+  player.Rotation.Set({euler.x, euler.y});
+}
+
+Transform* EnemyTracking::TransformOf(Collider& collider) {
+  Known& known = enemies_[&collider];
+  // A collider freed since and another made at the same address: the entry is the new one's.
+  if (!known.collider) known = {Ref<Collider>(&collider), Ref<Transform>(&collider.transform())};
+  return known.transform.get();
+}
+
+bool EnemyTracking::Check(const glm::vec3& eye, const glm::vec3& forward, bool missClears) {
+  auto hit = Physics::SphereCast(eye, radius, forward, Physics::kInfinity, enemyMask);
+  if (!hit) {
+    if (missClears) tracking_ = false;
+    return false;
+  }
+  Transform* candidate = TransformOf(*hit->collider);
+  const LayerMask sightMask = ~(enemyMask | LayerMask::Of({game::layer::kTrigger}));
+  if (Physics::Linecast(eye, candidate->position(), sightMask)) {
+    current_ = {};
+  } else {
+    current_ = Ref<Transform>(candidate);
+  }
+  return true;
+}
+
+void EnemyTracking::Track(const glm::vec3& eye, const glm::vec3& forward,
+                          const std::function<void(const glm::vec3&)>& turn) {
+  tracking_ = false;
+  if (!current_) return;
+  for (RaycastHit& hit : Physics::SphereCastAll(eye, trackingRadius, forward)) {
+    if (TransformOf(*hit.collider) != current_.get()) continue;
+    tracking_ = true;
+    if (turn) {
+      const Collider* body = current_->gameObject().GetComponent<Collider>();
+      turn(body ? body->bounds().center : current_->position());
+    }
+  }
+  if (!tracking_) current_ = {};
+}
+
+void EnemyTracking::Stop() {
+  tracking_ = false;
+  current_ = {};
+}
+
+}  // namespace sr::player

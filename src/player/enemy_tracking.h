@@ -1,0 +1,69 @@
+#pragma once
+// The enemy following that the crosshairs share. Two probes along the view, run in the same
+// tick, picking first and confirming second:
+//   Check  a sphere of `radius` finds the enemy nearest along the view; a line test from the
+//          eye to it (through enemies and trigger volumes) keeps it only when nothing hides it.
+//   Track  a wider collecting sphere of `trackingRadius` confirms the candidate (`tracking`);
+//          each of the candidate's colliders it meets gives one view-turn step toward it. A
+//          candidate the wider probe misses is dropped at once.
+// Colliders the probes meet are remembered with their object's transform for the life of the
+// tracker (walls and floors too: the collecting probe meets everything).
+
+#include "platform/engine/layers.h"
+#include "platform/engine/object.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <unordered_map>
+
+namespace sr {
+class Collider;
+class Transform;
+}
+
+namespace sr::fps {
+class PlayerEventHub;
+}
+
+namespace sr::player {
+
+// One step of the view toward `point`: the camera's world rotation is turned a fraction
+// `factor` (clamped to 0..1) of the way toward looking at `point`, and written to the player's
+// look rotation as (pitch, yaw) in [0, 360). Roll is dropped.
+void TurnViewToward(fps::PlayerEventHub& player, const Transform& camera, const glm::vec3& point, float factor);
+
+// The aim-assist turn factor per second of tick time.
+inline constexpr float kTurnRate = 3.0f;
+
+class EnemyTracking {
+ public:
+  LayerMask enemyMask;
+  float radius = 1.0f;          ///< World units, the picking probe.
+  float trackingRadius = 2.0f;  ///< World units, the confirming probe.
+
+  Transform* current() const { return current_.get(); }
+  bool tracking() const { return tracking_; }
+  std::size_t known() const { return enemies_.size(); }
+
+  // The picking probe from `eye` along `forward`. Answers whether the sphere met anything;
+  // on a miss with `missClears` set the tracking flag is cleared (the candidate stays).
+  bool Check(const glm::vec3& eye, const glm::vec3& forward, bool missClears);
+  // The confirming probe. `turn` is called once per hit on a collider of the candidate, with
+  // the centre of the candidate's collider bounds.
+  void Track(const glm::vec3& eye, const glm::vec3& forward, const std::function<void(const glm::vec3&)>& turn);
+  void Stop();
+
+ private:
+  Transform* TransformOf(Collider& collider);
+
+  struct Known {
+    Ref<Collider> collider;
+    Ref<Transform> transform;
+  };
+  std::unordered_map<const Collider*, Known> enemies_;
+  Ref<Transform> current_;
+  bool tracking_ = false;
+};
+
+}  // namespace sr::player

@@ -1,0 +1,55 @@
+#include "player/option_toggles.h"
+
+#include "core/game_manager.h"
+#include "platform/engine/registry.h"
+#include "platform/ui/toggle.h"
+#include "player/simple_crosshair.h"
+
+namespace sr::player {
+namespace {
+
+GlobalGameSetting* Settings() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->gss.get() : nullptr;
+}
+
+}  // namespace
+
+void AimAssistToggle::UpdateUI() {
+  auto* toggle = GetComponent<ui::Toggle>();
+  GlobalGameSetting* gss = Settings();
+  if (!toggle || !gss) return;
+  toggle->interactable = !gss->autofire;
+  toggle->SetIsOnWithoutNotify(gss->aimassist);
+}
+
+void AimAssistToggle::SetAimAssist(bool value) {
+  if (GlobalGameSetting* gss = Settings()) gss->aimassist = value;
+}
+
+void AutofireCheckbox::UpdateUI() {
+  auto* toggle = GetComponent<ui::Toggle>();
+  GlobalGameSetting* gss = Settings();
+  if (!toggle || !gss) return;
+  toggle->interactable = !gss->aimassist;
+  toggle->SetIsOnWithoutNotify(gss->autofire);
+}
+
+void AutofireCheckbox::SetAutoFire(bool value) {
+  if (GlobalGameSetting* gss = Settings()) gss->autofire = value;
+  UpdateUI();
+}
+
+SR_COMPONENT(AimAssistToggle, Component) {
+  type.Field("simpleCrosshair", &AimAssistToggle::simpleCrosshair);
+  type.Operation("UpdateUI", &AimAssistToggle::UpdateUI);
+  type.Operation("SetAimAssist", &AimAssistToggle::SetAimAssist);
+}
+
+SR_COMPONENT(AutofireCheckbox, Component) {
+  type.Field("simpleCrosshair", &AutofireCheckbox::simpleCrosshair);
+  type.Operation("UpdateUI", &AutofireCheckbox::UpdateUI);
+  type.Operation("SetAutoFire", &AutofireCheckbox::SetAutoFire);
+}
+
+}  // namespace sr::player

@@ -1,0 +1,11 @@
+#pragma once
+// The player's options as the crosshairs read them: the game manager's settings, or the
+// settings of a new record when there is no game manager (a test rig, a bare scene).
+
+#include "core/global_game_setting.h"
+
+namespace sr::player {
+
+const GlobalGameSetting& Options();
+
+}  // namespace sr::player
