@@ -1,8 +1,9 @@
 // Level1, the first chapter's map, as the game runs it headless (every system the runners
 // install, the null sound and picture back ends):
 //   - a background load from the weapon shop's screen until Level1 is the active scene, with the
-//     navigation mesh read from the data folder's cache, or built because the cache is empty;
-//     counters give the frames it took and the longest of them;
+//     navigation mesh read from the data folder's cache, or built (on a worker, as the windowed
+//     game builds it) because the cache is empty; frames run back to back, so the counters give
+//     the longest frame (and f1-f3 the first three) rather than a count at 60 a second;
 //   - one frame of Level1 with the player walking (and turning, so that it walks in circles
 //     rather than into a wall).
 // Goals: load ≤ 150 ms cached, ≤ 400 ms built; no frame of the load over 16 ms; a walking
@@ -54,6 +55,8 @@ struct Game {
     engine = std::make_unique<Engine>(options);
     app::GameSystems systems = app::InstallSystems(*engine);
     systems.input.AddSource(script);
+    // As the windowed game does: meshes that must be built are built behind the loading screen.
+    NavMeshSystem::Of(*engine)->SetBuildsAhead(true);
   }
   double Frame() {
     const Clock::time_point start = Clock::now();
@@ -84,14 +87,14 @@ void BM_Level1BackgroundLoad(benchmark::State& state) {
     const auto load = engine.scenes().LoadSceneAsync("Level1");
     frames = 0;
     worst = 0.0;
-    while (engine.scenes().activeSceneName() != "Level1" && frames < 100) {
+    while (engine.scenes().activeSceneName() != "Level1" && frames < 100000) {
       const double ms = game.Frame();
       worst = std::max(worst, ms);
       if (frames < 3) each[frames] += ms / 20;
       ++frames;
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (load->failed() || frames >= 100) state.SkipWithError("Level1 did not become active");
+    if (load->failed() || frames >= 100000) state.SkipWithError("Level1 did not become active");
   }
   const NavMeshSystem* nav = NavMeshSystem::Of(engine);
   const bool fromCache = nav && nav->lastSource() && *nav->lastSource() == NavMeshSource::Cache;

@@ -22,7 +22,9 @@ GameSystems InstallSystems(Engine& engine, SystemBackends backends) {
   engine.AddSystem<PhysicsSystem>();
   NavCrowd::Settings crowd;
   crowd.maxAgents = LoadNavigationSettings(engine.options().gameDataDir).maxAgents;
-  engine.AddSystem<NavMeshSystem>(NavMeshSettings{}, crowd);
+  // A player's game builds navigation meshes behind the loading screen; a headless run builds
+  // them in the frame that activates their scene, so that its frames repeat exactly.
+  engine.AddSystem<NavMeshSystem>(NavMeshSettings{}, crowd).SetBuildsAhead(!engine.options().headless);
   engine.AddSystem<AnimationSystem>();
   engine.AddSystem<AudioSystem>(std::move(backends.audio));
   engine.AddSystem<RenderSystem>(std::move(backends.render));

@@ -162,7 +162,7 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
     window->ApplyCursor(systems.input, application.focused(), source);
     const Clock::time_point now = Clock::now();
-    // The bot's runs step fixed frames, so that a run in a window repeats a headless one.
+    // The bot steps fixed frames in a window too: its game time runs as in a headless run.
     const bool fixedFrames = screenshot || bot;
     const float realSeconds = fixedFrames ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
     last = now;

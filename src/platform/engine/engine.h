@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,10 @@ class EngineSystem {
   virtual void Paint(Engine&) {}                  ///< After OnGUI: UI and overlay.
   virtual void Render(Engine&) {}                 ///< Draw the frame.
   virtual void EndFrame(Engine&) {}               ///< After the destroy queue is flushed.
+  // A background load has built a scene's objects (not yet awake): the scene becomes active
+  // once every system answers true, so a system can do long work for it on another thread
+  // meanwhile. Asked once a frame until then; loads at once skip it.
+  virtual bool ScenePrepared(Engine&, std::span<const std::unique_ptr<GameObject>>) { return true; }
   virtual void SceneLoaded(Engine&, Scene&) {}    ///< A scene's objects exist and are awake.
   virtual void SceneUnloading(Engine&, Scene&) {} ///< Before a scene's objects are destroyed.
 };

@@ -174,6 +174,12 @@ void SceneManager::Advance(SceneLoad& load) {
     }
     case SceneLoad::Stage::Activate: {
       if (!load.allowSceneActivation) return;
+      if (load.background_) {
+        // Every system is asked, so that their preparations run side by side.
+        bool prepared = true;
+        for (auto& system : engine_.systems_) prepared = system->ScenePrepared(engine_, load.roots_) && prepared;
+        if (!prepared) return;
+      }
       engine_.SwitchScene(std::make_unique<Scene>(load.name_, load.buildIndex_), std::move(load.roots_));
       load.progress_ = 1.0f;
       load.done_ = true;

@@ -9,6 +9,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <chrono>
+#include <filesystem>
+
 namespace sr {
 namespace {
 
@@ -60,17 +63,59 @@ NavMeshSystem* NavMeshSystem::Of(const Engine& engine) {
   return system;
 }
 
+namespace {
+
+// `awake`: the object is in the running scene; otherwise it belongs to a scene still loading,
+// whose components are not live yet and count as they will be once it is active.
+void AddObject(NavGeometry& geometry, const GameObject& object, bool awake = true) {
+  if (!object.activeInHierarchy()) return;
+  for (const Collider* collider : object.GetComponents<Collider>()) {
+    const bool on = awake ? collider->isActiveAndEnabled() : collider->enabled();
+    if (collider->navigationStatic() && on && !collider->isTrigger()) AddCollider(geometry, *collider);
+  }
+}
+
+void AddLoadingTree(NavGeometry& geometry, const GameObject& object) {
+  AddObject(geometry, object, false);
+  const Transform& transform = object.transform();
+  for (int i = 0; i < transform.childCount(); ++i) AddLoadingTree(geometry, transform.GetChild(i).gameObject());
+}
+
+}  // namespace
+
 NavGeometry NavMeshSystem::CollectGeometry(const Engine& engine) {
   NavGeometry geometry;
-  engine.ForEachObject([&](GameObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (const Collider* collider : object.GetComponents<Collider>()) {
-      if (collider->navigationStatic() && collider->isActiveAndEnabled() && !collider->isTrigger()) {
-        AddCollider(geometry, *collider);
-      }
-    }
-  });
+  engine.ForEachObject([&](GameObject& object) { AddObject(geometry, object); });
   return geometry;
+}
+
+NavMeshCache& NavMeshSystem::Cache(Engine& engine) {
+  if (!cache_) cache_ = std::make_unique<NavMeshCache>(engine.application().persistentDataPath() / "navcache");
+  return *cache_;
+}
+
+bool NavMeshSystem::ScenePrepared(Engine& engine, std::span<const std::unique_ptr<GameObject>> roots) {
+  if (!buildsAhead_ || roots.empty()) return true;
+  if (!preparation_ || preparation_->firstRoot != roots.front().get()) {
+    if (preparation_) preparation_->load.wait();  // an abandoned load's build; its file is still of use
+    preparation_.reset();
+    NavGeometry geometry;
+    for (const auto& root : roots) AddLoadingTree(geometry, *root);
+    if (geometry.Empty()) return true;
+    const std::uint64_t key = NavMeshCache::Key(geometry, settings_);
+    std::error_code error;
+    if (std::filesystem::exists(Cache(engine).FileFor(key), error)) return true;  // read at activation
+    // Built here on a worker and handed over at activation: the cache's files are the worker's
+    // alone until then, and its log lines are thread-safe.
+    preparation_ = std::make_unique<Preparation>();
+    preparation_->firstRoot = roots.front().get();
+    preparation_->key = key;
+    preparation_->load = std::async(std::launch::async, [folder = cache_->folder(), settings = settings_,
+                                                         geometry = std::move(geometry)] {
+      return NavMeshCache(folder).LoadOrBuild(geometry, settings);
+    });
+  }
+  return preparation_->load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void NavMeshSystem::Drop() {
@@ -82,9 +127,13 @@ void NavMeshSystem::Drop() {
 void NavMeshSystem::Rebuild(Engine& engine) {
   Drop();
   const NavGeometry geometry = CollectGeometry(engine);
+  const std::unique_ptr<Preparation> prepared = std::move(preparation_);
+  if (prepared) prepared->load.wait();  // never two builds writing one file
   if (geometry.Empty()) return;  // a scene without walkable ground: a menu, say
-  if (!cache_) cache_ = std::make_unique<NavMeshCache>(engine.application().persistentDataPath() / "navcache");
-  NavMeshLoad load = cache_->LoadOrBuild(geometry, settings_);
+  // The mesh built while the scene loaded, when waking the scene changed none of its geometry.
+  NavMeshLoad load = prepared && prepared->key == NavMeshCache::Key(geometry, settings_)
+                         ? prepared->load.get()
+                         : Cache(engine).LoadOrBuild(geometry, settings_);
   lastSource_ = load.source;
   if (!load.mesh) {
     log::Error("navigation mesh of scene '{}' could not be built: {}", engine.activeScene().name(), load.error);

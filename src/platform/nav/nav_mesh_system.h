@@ -2,7 +2,10 @@
 // The navigation of an engine: at each scene load it builds the navigation mesh from the
 // colliders marked navigation-static (or reads it from the cache in the persistent data
 // folder's "navcache", keyed by the geometry), and owns the crowd the scene's NavAgents walk
-// in. Once a frame, in the navigation phase, it puts agents whose transforms game code moved
+// in. With builds ahead on (the windowed game), a scene loaded in the background has its mesh
+// built on a worker thread before it becomes active, while the loading screen shows, unless
+// the cache holds it already. Off (the default, headless runs), the mesh is built in the frame
+// that activates the scene, so that a run's frames never depend on a thread's timing. Once a frame, in the navigation phase, it puts agents whose transforms game code moved
 // back on the mesh, moves the crowd by the frame's game time and writes the agents' positions
 // and facings to their transforms.
 //
@@ -18,6 +21,8 @@
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_cache.h"
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,11 +49,15 @@ class NavMeshSystem final : public EngineSystem {
   // The cache, with its build and load counters (null before the first load).
   const NavMeshCache* cache() const { return cache_.get(); }
 
+  void SetBuildsAhead(bool on) { buildsAhead_ = on; }
+  bool buildsAhead() const { return buildsAhead_; }
+
   // Builds (or loads) the mesh again from the colliders as they are now; agents rejoin.
   void Rebuild(Engine& engine);
   // The triangles of every navigation-static collider of the engine's active objects.
   static NavGeometry CollectGeometry(const Engine& engine);
 
+  bool ScenePrepared(Engine& engine, std::span<const std::unique_ptr<GameObject>> roots) override;
   void SceneLoaded(Engine& engine, Scene& scene) override;
   void SceneUnloading(Engine& engine, Scene& scene) override;
   void Navigate(Engine& engine, float seconds) override;
@@ -60,6 +69,14 @@ class NavMeshSystem final : public EngineSystem {
   friend class NavAgent;
 
   void Drop();
+  NavMeshCache& Cache(Engine& engine);
+
+  // A mesh being built for a scene that is still loading.
+  struct Preparation {
+    const GameObject* firstRoot = nullptr;  ///< Which load it is for.
+    std::uint64_t key = 0;                  ///< The cache key of the geometry it is built from.
+    std::future<NavMeshLoad> load;
+  };
 
   NavMeshSettings settings_;
   NavCrowd::Settings crowdSettings_;
@@ -68,6 +85,8 @@ class NavMeshSystem final : public EngineSystem {
   std::unique_ptr<NavCrowd> crowd_;
   std::optional<NavMeshSource> lastSource_;
   std::vector<NavAgent*> agents_;  ///< every awake agent, enabled or not
+  std::unique_ptr<Preparation> preparation_;
+  bool buildsAhead_ = false;
 };
 
 }  // namespace sr

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 
 namespace sr::testing {
 namespace {
@@ -152,6 +155,42 @@ TEST_F(NavAgents, TheMeshComesFromNavigationStaticCollidersAndASecondLoadReadsTh
   EXPECT_TRUE(a.SetDestination({-5, 0, 3}));
   test.Step(120);
   EXPECT_LT(glm::distance(a.transform().position(), glm::vec3(-5, 0, 3)), 0.3f);
+}
+
+// A scene loaded in the background has its mesh built on a worker before it becomes active: the
+// frame that activates it builds nothing, and agents walk at once. A load of the same geometry
+// again reads the file the worker wrote.
+TEST_F(NavAgents, ABackgroundLoadBuildsTheMeshBeforeTheSceneBecomesActive) {
+  nav->SetBuildsAhead(true);
+  std::filesystem::remove_all(test.persistentDir() / "navcache");
+  ASSERT_TRUE(test.LoadScene("Other"));
+  const int buildsBefore = nav->cache()->builds();
+  const auto load = test->scenes().LoadSceneAsync("S");
+  ASSERT_TRUE(load);
+  // Frames at a player's pace while the worker builds (a few seconds at most, even unoptimised).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!load->isDone() && std::chrono::steady_clock::now() < deadline) {
+    test.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(load->isDone());
+  EXPECT_FALSE(load->failed());
+  EXPECT_EQ(test->scenes().activeSceneName(), "S");
+  ASSERT_NE(nav->mesh(), nullptr);
+  EXPECT_EQ(nav->lastSource(), NavMeshSource::Built);
+  EXPECT_EQ(nav->cache()->builds(), buildsBefore) << "built by the worker, not at activation";
+  EXPECT_FALSE(nav->mesh()->IsOnMesh({0, 0, 0})) << "the wall is cut out";
+  NavAgent& a = Agent("A");
+  EXPECT_TRUE(a.SetDestination({5, 0, 3}));
+  test.Step(60 * 8);
+  EXPECT_LT(glm::distance(a.transform().position(), glm::vec3(5, 0, 3)), 0.3f) << "round the wall";
+
+  ASSERT_TRUE(test.LoadScene("Other"));
+  const auto again = test->scenes().LoadSceneAsync("S");
+  int frames = 0;
+  for (; !again->isDone() && frames < 100; ++frames) test.Step();
+  EXPECT_EQ(nav->lastSource(), NavMeshSource::Cache);
+  EXPECT_LE(frames, 4) << "nothing to wait for";
 }
 
 TEST_F(NavAgents, ADisabledAgentKeepsItsDestinationAndWalksOnWhenEnabled) {
