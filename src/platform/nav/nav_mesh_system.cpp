@@ -105,14 +105,14 @@ bool NavMeshSystem::ScenePrepared(Engine& engine, std::span<const std::unique_pt
     const std::uint64_t key = NavMeshCache::Key(geometry, settings_);
     std::error_code error;
     if (std::filesystem::exists(Cache(engine).FileFor(key), error)) return true;  // read at activation
-    // Built here on a worker and handed over at activation: the cache's files are the worker's
-    // alone until then, and its log lines are thread-safe.
+    // Built on a worker and handed over at activation. The cache is the worker's alone until
+    // then: everything else that uses it waits for the preparation first.
     preparation_ = std::make_unique<Preparation>();
     preparation_->firstRoot = roots.front().get();
     preparation_->key = key;
-    preparation_->load = std::async(std::launch::async, [folder = cache_->folder(), settings = settings_,
+    preparation_->load = std::async(std::launch::async, [cache = cache_.get(), settings = settings_,
                                                          geometry = std::move(geometry)] {
-      return NavMeshCache(folder).LoadOrBuild(geometry, settings);
+      return cache->LoadOrBuild(geometry, settings);
     });
   }
   return preparation_->load.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -131,9 +131,9 @@ void NavMeshSystem::Rebuild(Engine& engine) {
   if (prepared) prepared->load.wait();  // never two builds writing one file
   if (geometry.Empty()) return;  // a scene without walkable ground: a menu, say
   // The mesh built while the scene loaded, when waking the scene changed none of its geometry.
-  NavMeshLoad load = prepared && prepared->key == NavMeshCache::Key(geometry, settings_)
-                         ? prepared->load.get()
-                         : Cache(engine).LoadOrBuild(geometry, settings_);
+  const bool ahead = prepared && prepared->key == NavMeshCache::Key(geometry, settings_);
+  NavMeshLoad load = ahead ? prepared->load.get() : Cache(engine).LoadOrBuild(geometry, settings_);
+  if (ahead) ++builtAhead_;
   lastSource_ = load.source;
   if (!load.mesh) {
     log::Error("navigation mesh of scene '{}' could not be built: {}", engine.activeScene().name(), load.error);

@@ -51,6 +51,8 @@ class NavMeshSystem final : public EngineSystem {
 
   void SetBuildsAhead(bool on) { buildsAhead_ = on; }
   bool buildsAhead() const { return buildsAhead_; }
+  // Meshes built ahead of their scene's activation and used by it.
+  int builtAhead() const { return builtAhead_; }
 
   // Builds (or loads) the mesh again from the colliders as they are now; agents rejoin.
   void Rebuild(Engine& engine);
@@ -87,6 +89,7 @@ class NavMeshSystem final : public EngineSystem {
   std::vector<NavAgent*> agents_;  ///< every awake agent, enabled or not
   std::unique_ptr<Preparation> preparation_;
   bool buildsAhead_ = false;
+  int builtAhead_ = 0;
 };
 
 }  // namespace sr

@@ -164,7 +164,7 @@ TEST_F(NavAgents, ABackgroundLoadBuildsTheMeshBeforeTheSceneBecomesActive) {
   nav->SetBuildsAhead(true);
   std::filesystem::remove_all(test.persistentDir() / "navcache");
   ASSERT_TRUE(test.LoadScene("Other"));
-  const int buildsBefore = nav->cache()->builds();
+  const int aheadBefore = nav->builtAhead();
   const auto load = test->scenes().LoadSceneAsync("S");
   ASSERT_TRUE(load);
   // Frames at a player's pace while the worker builds (a few seconds at most, even unoptimised).
@@ -178,7 +178,7 @@ TEST_F(NavAgents, ABackgroundLoadBuildsTheMeshBeforeTheSceneBecomesActive) {
   EXPECT_EQ(test->scenes().activeSceneName(), "S");
   ASSERT_NE(nav->mesh(), nullptr);
   EXPECT_EQ(nav->lastSource(), NavMeshSource::Built);
-  EXPECT_EQ(nav->cache()->builds(), buildsBefore) << "built by the worker, not at activation";
+  EXPECT_EQ(nav->builtAhead(), aheadBefore + 1) << "built on the worker, not at activation";
   EXPECT_FALSE(nav->mesh()->IsOnMesh({0, 0, 0})) << "the wall is cut out";
   NavAgent& a = Agent("A");
   EXPECT_TRUE(a.SetDestination({5, 0, 3}));
@@ -190,6 +190,7 @@ TEST_F(NavAgents, ABackgroundLoadBuildsTheMeshBeforeTheSceneBecomesActive) {
   int frames = 0;
   for (; !again->isDone() && frames < 100; ++frames) test.Step();
   EXPECT_EQ(nav->lastSource(), NavMeshSource::Cache);
+  EXPECT_EQ(nav->builtAhead(), aheadBefore + 1);
   EXPECT_LE(frames, 4) << "nothing to wait for";
 }
 
