@@ -15,7 +15,7 @@ struct GlobalGameSetting {
   std::int32_t resolutionSettingIdx = 0;  // entry of the options' resolution list; saved, applied nowhere
   std::int32_t QualitSettingIdx = 0;      // the platform quality level chosen
   bool aimassist = false;        // crosshair aim assist
-  float sensitivity = 0;         // multiplier of the touch look input
+  float sensitivity = 0;         // multiplier of the touch look input; 0 turns touch look off
 };
 
 }  // namespace sr

@@ -25,6 +25,14 @@ void GlobalPause::Set(bool paused) {
   changed_.Raise(paused);
 }
 
+void GlobalPause::SetScaleAfterPause(float scale) {
+  if (paused_) {
+    scaleBefore_ = scale;
+  } else if (engine_) {
+    engine_->time().timeScale = scale;
+  }
+}
+
 bool GlobalPause::IsPaused() { return Engine::HasCurrent() && Of(Engine::Current()).paused(); }
 
 void GlobalPause::SetPaused(bool paused) {

@@ -18,6 +18,9 @@ class GlobalPause {
   bool paused() const { return paused_; }
   // Setting the state it already has does nothing.
   void Set(bool paused);
+  // While paused: the time scale the resume puts back (a slow motion that ends during a pause
+  // asks for 1). Not paused: sets the time scale itself.
+  void SetScaleAfterPause(float scale);
   // Raised with the new state after every change.
   Event<bool>& onChanged() { return changed_; }
 

@@ -178,7 +178,7 @@ glm::vec2 PlayerInput::GetMouseLook() {
   // A weighted average of the last frames: each older frame counts `weight` times the one after.
   const int steps = std::clamp(mouseLookSmoothSteps, 1, kMaxSmoothSteps);
   std::rotate(history_.rbegin(), history_.rbegin() + 1, history_.rend());
-  history_[0] = GetMouseLookRaw();
+  history_[0] = LookInput();
   glm::vec2 sum(0.0f);
   float weights = 0;
   float weight = 1;

@@ -36,6 +36,9 @@ class PlayerInput : public PlayerComponent {
   virtual glm::vec2 GetMouseLook();
   // The unsmoothed look axes of this frame.
   virtual glm::vec2 GetMouseLookRaw();
+  // What the smoothing of GetMouseLook takes in each frame; the raw axes unless a derived pass
+  // adds its own look sources (touch look).
+  virtual glm::vec2 LookInput() { return GetMouseLookRaw(); }
   // A recoil kick of one shot, asked for by the shooter through the hub. The default adds it to
   // the look, fading by four fifths each frame.
   virtual void RecoilFire(float x, float y);

@@ -1,0 +1,74 @@
+#pragma once
+// InGameMenu: the level's HUD and pause menu.
+//
+// Every frame it shows the ammunition ("12/60": rounds loaded / spare rounds), fills the health
+// bar and the slow-motion gauge (refilling over 100 s of real time, whatever the time scale or
+// the pause), and pulses the interaction prompt while one is up. The slow-motion power, used
+// at a full gauge, runs the game at 0.1 for 9 s of real time and ends at scale 1. The pause
+// button shows the pause menu and saves once; Resume hides it; Quit saves and leaves for the
+// main menu. The fire buttons are hidden while autofire fires for the player. The hint line
+// names the keys or pad buttons of the device last used; the on-screen controls show only while
+// the player plays by touch.
+
+#include "core/interaction_prompt.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/input/input.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+#include <string>
+#include <vector>
+
+namespace sr::player {
+
+// The device the player used last: what the hint line shows glyphs for.
+enum class InputDevice { KeyboardMouse, Gamepad, Touch };
+
+class InGameMenu final : public InteractionPrompt {
+ public:
+  // ---- Designer fields ----
+  Ref<GameObject> optionsMenu;
+  Ref<GameObject> interact;       ///< The prompt; carries an Image showing `crosshair`.
+  Ref<ui::Image> slowmoFill;
+  Ref<ui::Text> ammo;
+  Ref<ui::Image> healthabar;
+  Ref<ui::Text> interactText;
+  std::string crosshair;          ///< Texture of the prompt when no interaction is offered.
+  bool interacting = false;
+  Ref<GameObject> loadingUI;
+  std::vector<Ref<ui::Image>> button;  ///< The on-screen fire buttons.
+  Ref<ui::Text> hints;            ///< The control hints line (optional).
+  Ref<GameObject> touchControls;  ///< The on-screen sticks and buttons (optional).
+
+  void ToggleMenu();
+  void ResumeGame();
+  void Quit();
+  void SlowDown();
+  void UpdateText();
+  void SetupCam();
+  void TurnOnInteract(const std::string& text, const std::string& icon) override;
+  void TurnOffInteract() override;
+
+  bool paused() const { return menuPaused_; }
+  int saves() const { return saves_; }
+  InputDevice device() const { return device_; }
+  static std::string HintsFor(InputDevice device);
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  Routine BackToNormalTime();
+  void TrackDevice(const input::Input& in);
+
+  input::ButtonId pauseButton_;
+  input::ButtonId slowButton_;
+  bool menuPaused_ = false;
+  int saves_ = 0;
+  InputDevice device_ = InputDevice::KeyboardMouse;
+  bool deviceShown_ = false;
+};
+
+}  // namespace sr::player
