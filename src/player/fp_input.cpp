@@ -5,6 +5,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
 #include "platform/input/input_system.h"
+#include "player/look_steering.h"
 #include "player/player_settings.h"
 #include "player/touchpad_simulation.h"
 
@@ -133,8 +134,10 @@ void FPInput::InputCamera() {
 }
 
 glm::vec2 FPInput::GetMouseLookRaw() {
-  return {TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse X") + Raw(mouseX_),
-          TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse Y") + Raw(mouseY_)};
+  const glm::vec2 pad(TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse X"),
+                      TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse Y"));
+  LookSteering::touchpad = pad;
+  return pad + glm::vec2(Raw(mouseX_), Raw(mouseY_));
 }
 
 glm::vec2 FPInput::LookInput() {

@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/input/input_system.h"
+#include "player/look_steering.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ namespace sr::player {
 void TouchpadSimulation::Freeze() {
   MouseX = 0;
   MouseY = 0;
+  LookSteering::smoothed = glm::vec2(0.0f);
 }
 
 void TouchpadSimulation::Start() {
@@ -27,6 +29,7 @@ void TouchpadSimulation::Update() {
   const float k = std::clamp(time().deltaTime * 8.0f, 0.0f, 1.0f);
   MouseX = (MouseX + (touchPos.x - MouseX) * k) * 0.25f * sensitivity;
   MouseY = (MouseY + (touchPos.y - MouseY) * k) * 0.25f * sensitivity;
+  LookSteering::smoothed = {MouseX, MouseY};
 
   const input::Input* in = input::InputSystem::Of(engine());
   if (!in) return;
