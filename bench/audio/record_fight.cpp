@@ -7,6 +7,7 @@
 #include "app/campaign_bot.h"
 #include "app/game_systems.h"
 #include "audio/sound_manager.h"
+#include "core/game_manager.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     app::CampaignBot bot(engine, script, app::BotOptions{{level}, 120.0f});
     std::vector<std::int16_t> frame(kPerFrame * 2);
     int switches = 0;
+    int headshots = -1;
     for (int f = 0; f < 60 * 60 * 3 && !bot.Done(); ++f) {
       bot.BeforeFrame();
       engine.Frame(1.0f / 60.0f);
@@ -99,6 +101,10 @@ int main(int argc, char** argv) {
       if (const SoundManager* sound = SoundManager::Instance(); sound && sound->switches().toTension > switches) {
         switches = sound->switches().toTension;
         tenseFrames.push_back(f);
+      }
+      if (const GameManager* gm = GameManager::Instance()) {
+        if (headshots >= 0 && gm->headshots > headshots) std::printf("headshot on frame %d\n", f + 1);
+        headshots = gm->headshots;
       }
     }
     engine.application().NotifyQuitting();

@@ -175,7 +175,8 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     ++ran;
     // A screenshot of frame N; with the bot, one of each level start (shot.png → shot-Harbor.png).
     std::optional<std::filesystem::path> pictureFile;
-    if (screenshot && !bot && ran == frames) pictureFile = *options.screenshot;
+    // With the bot and --frames, frame N too (a moment of its play).
+    if (screenshot && ran == frames && (!bot || options.frames)) pictureFile = *options.screenshot;
     if (screenshot && bot && levelStart) {
       pictureFile = *options.screenshot;
       pictureFile->replace_filename(options.screenshot->stem().string() + "-" + *levelStart +
