@@ -3,8 +3,8 @@
 //   - BM_Mix32Voices: one 1/60 s frame of 32 voices (the streamed calm music and 31 shipped
 //     effects, looping) mixed and the back end updated; goal ≤ 0.5 ms a frame;
 //   - BM_MusicSwitchFrames: headless engine frames (with the loopback mix) through the switch
-//     from the calm to the tension track and back; the counter "largest_ms" is the longest
-//     frame, goal ≤ 16.7 ms;
+//     from the calm to the tension track and back; the counters "largest_ms" (wall) and
+//     "largest_cpu_ms" (this thread's processor time) are the longest frame, goal ≤ 16.7 ms;
 //   - BM_StreamedMusicMemory: resident memory before and after both music tracks have played
 //     for a while (each held whole would be 11.6 MB); the counter "rss_growth_mb", goal ≤ 5.
 #include "audio/sound_manager.h"
@@ -25,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -110,12 +111,20 @@ struct MusicRig {
       m.tentionMusic = Load("music_tension.ogg");
     });
   }
-  // One frame: the engine's, then the device's mix of it. Answers its milliseconds.
-  double Frame() {
+  // One frame: the engine's, then the device's mix of it. Answers its milliseconds of wall
+  // time, and in `cpu` those of this thread's processor time (the machine's other load aside).
+  double Frame(double* cpu = nullptr) {
     const auto begin = Clock::now();
+    const double cpuBegin = ThreadCpuMs();
     engine->Frame(1.0f / 60.0f);
     backend->Render(out);
+    if (cpu) *cpu = ThreadCpuMs() - cpuBegin;
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  }
+  static double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
   }
 };
 
@@ -125,13 +134,20 @@ void BM_MusicSwitchFrames(benchmark::State& state) {
   MusicRig rig(backend);
   for (int i = 0; i < 120; ++i) rig.Frame();
   double largest = 0.0;
+  double largestCpu = 0.0;
+  auto frame = [&] {
+    double cpu = 0.0;
+    largest = std::max(largest, rig.Frame(&cpu));
+    largestCpu = std::max(largestCpu, cpu);
+  };
   for (auto _ : state) {
     rig.sound->PlayTentionMusic();
-    for (int i = 0; i < 30; ++i) largest = std::max(largest, rig.Frame());
+    for (int i = 0; i < 30; ++i) frame();
     rig.sound->StartMenuMusic();
-    for (int i = 0; i < 30; ++i) largest = std::max(largest, rig.Frame());
+    for (int i = 0; i < 30; ++i) frame();
   }
   state.counters["largest_ms"] = largest;
+  state.counters["largest_cpu_ms"] = largestCpu;
   state.counters["switches"] = rig.sound->switches().toTension + rig.sound->switches().toCalm;
 }
 BENCHMARK(BM_MusicSwitchFrames)->Unit(benchmark::kMillisecond)->Iterations(20);
