@@ -16,6 +16,8 @@
 namespace sr {
 namespace {
 Engine* current_engine = nullptr;
+// Components a pass asks the memory for ahead of the one it calls.
+constexpr std::size_t kPassPrefetch = 8;
 
 const EngineOptions& Checked(const EngineOptions& options) {
   const std::vector<std::string> problems = StartupProblems();
@@ -152,6 +154,13 @@ void Engine::RunPass() {
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
+    if (i + kPassPrefetch < count) {
+      // The component's start and its class's first fields, which lie past Component's own.
+      if (const Component* ahead = list[i + kPassPrefetch]) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Component));
+      }
+    }
     if (!c) continue;
     if constexpr (P == Pass::FixedUpdate) c->FixedUpdate();
     if constexpr (P == Pass::Update) c->Update();
