@@ -70,14 +70,14 @@ void InGameMenu::TrackDevice(const input::Input& in) {
   } else if (glm::length(in.MouseDelta()) > 0.5f || in.AnyKeyDown()) {
     now = InputDevice::KeyboardMouse;
   }
-  if (now == device_ && deviceShown_) return;
   device_ = now;
-  deviceShown_ = true;
-  if (hints) hints->text = HintsFor(device_);
-  if (touchControls) touchControls->SetActive(device_ == InputDevice::Touch);
+  const std::string_view text = HintsFor(device_);
+  if (hints && hints->text != text) hints->text = text;
+  const bool touching = device_ == InputDevice::Touch;
+  if (touchControls && touchControls->activeSelf() != touching) touchControls->SetActive(touching);
 }
 
-std::string InGameMenu::HintsFor(InputDevice device) {
+std::string_view InGameMenu::HintsFor(InputDevice device) {
   switch (device) {
     case InputDevice::Gamepad:
       return "[LS] move  [RS] look  [RT] fire  [LT] zoom  [A] jump  [B] crouch  [X] reload  [Y] use  [LB/RB] weapon  [Back] slow-mo  [Start] pause";

@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sr::player {
@@ -53,7 +54,7 @@ class InGameMenu final : public InteractionPrompt {
   bool paused() const { return menuPaused_; }
   int saves() const { return saves_; }
   InputDevice device() const { return device_; }
-  static std::string HintsFor(InputDevice device);
+  static std::string_view HintsFor(InputDevice device);
 
   void Start() override;
   void Update() override;
@@ -68,7 +69,6 @@ class InGameMenu final : public InteractionPrompt {
   bool menuPaused_ = false;
   int saves_ = 0;
   InputDevice device_ = InputDevice::KeyboardMouse;
-  bool deviceShown_ = false;
 };
 
 }  // namespace sr::player
