@@ -83,13 +83,32 @@ void FPInput::InputJump() {
 }
 
 void FPInput::InputCrouch() {
-  if (!Pressed(crouch_)) return;
-  const bool wasOn = croush;
-  croush = !croush;
-  if (wasOn) {
+  // A tap toggles; a press held longer is hold-to-crouch, and letting go stands up.
+  if (Held(crouch_)) {
+    crouchHeld_ += time().unscaledDeltaTime;
+  } else if (crouchHeld_ > 0) {
+    const bool longHold = crouchHeld_ >= kHoldToCrouch;
+    crouchHeld_ = 0;
+    if (longHold && croush) {
+      croush = false;
+      standPending_ = true;
+    }
+  }
+  if (Pressed(crouch_)) {
+    crouchHeld_ = 0;
+    const bool wasOn = croush;
+    croush = !croush;
+    if (wasOn) {
+      standPending_ = true;
+    } else {
+      standPending_ = false;
+      hub()->Crouch.TryStart();
+    }
+  }
+  // Standing up waits for head room: asked again every frame until it happens.
+  if (standPending_) {
     hub()->Crouch.TryStop();
-  } else {
-    hub()->Crouch.TryStart();
+    if (!hub()->Crouch.Active()) standPending_ = false;
   }
 }
 

@@ -6,7 +6,7 @@
 //   move      "Joystick0" plus the Horizontal/Vertical axes (no faster on a diagonal)
 //   run       "Run" on screen or the Run binding held: straight ahead, whatever the stick says
 //   jump      "Jump" on screen or the Jump binding
-//   crouch    the Crouch binding toggles crouching
+//   crouch    a tap of the Crouch binding toggles crouching; held longer, letting go stands up
 //   attack    "Attack"/"Attack2" on screen (ignored while autofire is on: the crosshair fires),
 //             or the Fire1 binding
 //   reload    "Reload" tapped, or the Reload binding; a toggled zoom ends first
@@ -54,6 +54,9 @@ class FPInput final : public fps::PlayerInput {
     Ref<touch::TouchControl> touchpad, joystick, attack, attack2, run, jump, zoom, reload, interact;
   };
   Controls touch_;
+  static constexpr float kHoldToCrouch = 0.35f;  ///< Real seconds; a longer press stands up on release.
+  float crouchHeld_ = 0;
+  bool standPending_ = false;  ///< Asked to stand; retried until there is room.
   input::AxisId horizontal_, vertical_, mouseX_, mouseY_, leftTrigger_;
   input::ButtonId fire_, run_, jump_, reload_, interact_, crouch_, thirdPerson_;
 };

@@ -265,6 +265,17 @@ TEST_F(PlayerTest, CrouchToggles) {
     EXPECT_EQ(in->croush, expected);
     EXPECT_EQ(hub->Crouch.Active(), expected);
   }
+  script.Next().PressButton("Crouch");
+  test.Step(2);
+  ASSERT_FALSE(in->croush);
+  // Held past a tap, the key is hold-to-crouch: letting go stands up.
+  script.Next().ButtonDown("Crouch");
+  test.Step(30);
+  EXPECT_TRUE(hub->Crouch.Active());
+  script.Next().ButtonUp("Crouch");
+  test.Step(2);
+  EXPECT_FALSE(in->croush);
+  EXPECT_FALSE(hub->Crouch.Active());
 }
 
 TEST_F(PlayerTest, RecoilIsDrawnWithinTheKickAndFades) {
