@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     std::vector<std::int16_t> frame(kPerFrame * 2);
     int switches = 0;
     int headshots = -1;
+    int kills = -1;
     for (int f = 0; f < 60 * 60 * 3 && !bot.Done(); ++f) {
       bot.BeforeFrame();
       engine.Frame(1.0f / 60.0f);
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
       if (const GameManager* gm = GameManager::Instance()) {
         if (headshots >= 0 && gm->headshots > headshots) std::printf("headshot on frame %d\n", f + 1);
         headshots = gm->headshots;
+        if (kills >= 0 && gm->killCount > kills) std::printf("kill on frame %d\n", f + 1);
+        kills = gm->killCount;
       }
     }
     engine.application().NotifyQuitting();

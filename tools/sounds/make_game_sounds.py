@@ -301,7 +301,7 @@ def gunshot(seed, body_hz, crack_cut, tail, pitch=1.0):
     for i in range(n):
         t = i / R
         out.append(0.9 * crack[i] * math.exp(-t * 55) + 1.6 * rumble[i] * math.exp(-t * 9) + 0.8 * thump[i])
-    return fade_edges(normalise(out, 0.95), R, 0.0005, 0.05)
+    return fade_edges(normalise(out, 0.8), R, 0.0005, 0.05)
 
 
 def click(seed, freq=3000, length=0.03, gain=1.0):
