@@ -1,0 +1,220 @@
+#include "player/combat_feedback.h"
+
+#include "ai/health_script.h"
+#include "core/game_layers.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/fps/ray_query.h"
+#include "platform/fps/shooter.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/screen.h"
+#include "platform/ui/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sr::player {
+namespace {
+
+bool IsHead(const GameObject& object) {
+  const auto* box = object.GetComponent<HurtBox>();
+  return box && box->bodyPart == BodyPart::Head;
+}
+
+void Band(float left, float top, float width, float height, glm::vec4 color) {
+  ui::Overlay::DrawTexture({left, top, width, height}, "", color);
+}
+
+}  // namespace
+
+void CombatFeedback::BindToHub(fps::PlayerEventHub& hub) {
+  hub.DamageRecord.Listen(this, [this](const fps::DamageInfo& damage) { OnDamage(damage); });
+  hub.ForceImpact.Listen(this, [this](glm::vec3 push) {
+    lastPush_ = push;
+    lastPushAt_ = time().unscaledTimeAsDouble;
+  });
+}
+
+void CombatFeedback::Start() {
+  if (auto* shooter = GetComponent<fps::Shooter>()) {
+    Ref<CombatFeedback> self(this);
+    shooter->onHit = [self](const fps::RayHit& hit) {
+      if (self) self->OnHit(hit);
+    };
+  }
+  auto markMaterial = std::make_shared<Material>();
+  markMaterial->color = {0.05f, 0.045f, 0.04f, 0.85f};
+  markMaterial->unlit = true;
+  for (int i = 0; i < maxMarks; ++i) {
+    GameObject& mark = engine().CreateObject("ImpactMark");
+    mark.transform().set_localScale({markSize, markSize, 0.004f});
+    mark.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterial(markMaterial); });
+    mark.SetActive(false);
+    marks_.push_back(Ref<GameObject>(&mark));
+  }
+  GameObject& sparks = engine().CreateObject("ImpactSparks");
+  auto sparkMaterial = std::make_shared<Material>();
+  sparkMaterial->color = {1.0f, 0.8f, 0.35f, 1};
+  sparkMaterial->unlit = true;
+  sparks_ = Ref<ParticleSystem>(sparks.AddComponent<ParticleSystem>([&](ParticleSystem& p) {
+    p.playOnAwake = false;
+    p.looping = false;
+    p.emissionRate = 0;
+    p.startLifetime = {0.12f, 0.3f};
+    p.startSpeed = {2.0f, 5.0f};
+    p.startSize = {0.02f, 0.04f};
+    p.startColor = {1.0f, 0.85f, 0.4f, 1};
+    p.endColor = glm::vec4(1.0f, 0.3f, 0.05f, 0);
+    p.gravityModifier = 0.6f;
+    p.shapeAngle = 40;
+    p.maxParticles = 200;
+    p.material = sparkMaterial;
+  }));
+}
+
+void CombatFeedback::PlaceMark(const glm::vec3& point, const glm::vec3& normal) {
+  if (marks_.empty()) return;
+  Ref<GameObject>& slot = marks_[static_cast<std::size_t>(next_)];
+  next_ = (next_ + 1) % static_cast<int>(marks_.size());
+  if (!slot) return;
+  // Lifted a hair off the surface so it never fights with it for depth.
+  slot->transform().set_position(point + normal * 0.006f);
+  slot->transform().set_rotation(math::LookRotation(-normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp));
+  slot->SetActive(true);
+  ++placed_;
+  if (sparks_) {
+    sparks_->transform().set_position(point + normal * 0.02f);
+    sparks_->transform().set_rotation(math::LookRotation(normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp));
+    sparks_->Emit(10);
+  }
+}
+
+void CombatFeedback::OnHit(const fps::RayHit& hit) {
+  if (!hit.collider) return;
+  GameObject& object = hit.collider->gameObject();
+  if (hit.collider->layer() == game::layer::kEnemy) {
+    headshot_ = IsHead(object);
+    markerUntil_ = time().unscaledTimeAsDouble + markerSeconds;
+    return;
+  }
+  if (hit.collider->layer() == game::layer::kDeadEnemy) return;
+  PlaceMark(hit.point, hit.normal);
+}
+
+void CombatFeedback::OnDamage(const fps::DamageInfo& damage) {
+  fps::PlayerEventHub* player = hub();
+  const Transform* source = damage.Source ? damage.Source.get() : damage.OriginalSource.get();
+  glm::vec3 toward{0.0f};
+  if (player && source) toward = source->position() - player->Position.Get();
+  toward.y = 0;
+  // A blow that names the player itself as its source: the push that came with it points away
+  // from the attacker.
+  if (glm::dot(toward, toward) < 1e-6f && time().unscaledTimeAsDouble - lastPushAt_ < 0.1) {
+    toward = -glm::vec3(lastPush_.x, 0, lastPush_.z);
+  }
+  if (!player) {
+    side_ = HitSide::Ahead;
+  } else {
+    if (glm::dot(toward, toward) < 1e-6f) {
+      side_ = HitSide::Ahead;
+    } else {
+      // The angle of the source from the view's heading, clockwise, in (-180, 180].
+      const float heading = player->Rotation.Get().y;
+      float angle = glm::degrees(std::atan2(toward.x, toward.z)) - heading;
+      angle = std::remainder(angle, 360.0f);
+      if (std::abs(angle) <= 45.0f) {
+        side_ = HitSide::Ahead;
+      } else if (std::abs(angle) >= 135.0f) {
+        side_ = HitSide::Behind;
+      } else {
+        side_ = angle > 0 ? HitSide::Right : HitSide::Left;
+      }
+    }
+  }
+  flashUntil_ = time().unscaledTimeAsDouble + flashSeconds;
+}
+
+bool CombatFeedback::markerShowing() const { return time().unscaledTimeAsDouble < markerUntil_; }
+
+HitSide CombatFeedback::flashSide() const {
+  return time().unscaledTimeAsDouble < flashUntil_ ? side_ : HitSide::None;
+}
+
+float CombatFeedback::vignetteStrength() const {
+  const fps::PlayerEventHub* player = hub();
+  if (!player || player->Dead.Active()) return 0;
+  const float max = player->MaxHealth.Get();
+  if (max <= 0) return 0;
+  const float fraction = player->Health.Get() / max;
+  if (fraction >= lowHealthFraction) return 0;
+  return std::clamp(1.0f - fraction / lowHealthFraction, 0.0f, 1.0f) * 0.6f + 0.25f;
+}
+
+int CombatFeedback::marksAlive() const {
+  return static_cast<int>(std::count_if(marks_.begin(), marks_.end(), [](const Ref<GameObject>& m) { return m && m->activeSelf(); }));
+}
+
+void CombatFeedback::OnGUI() {
+  const float w = static_cast<float>(Screen::width());
+  const float h = static_cast<float>(Screen::height());
+  const double now = time().unscaledTimeAsDouble;
+
+  if (const float strength = vignetteStrength(); strength > 0) {
+    const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(now) * 5.0f);
+    // Concentric frames, fading inward.
+    for (int ring = 0; ring < 6; ++ring) {
+      const float inset = ring * h * 0.025f;
+      const float thick = h * 0.025f;
+      const glm::vec4 red{0.7f, 0.0f, 0.0f, strength * pulse * (1.0f - ring / 6.0f) * 0.5f};
+      Band(inset, inset, w - 2 * inset, thick, red);
+      Band(inset, h - inset - thick, w - 2 * inset, thick, red);
+      Band(inset, inset + thick, thick, h - 2 * inset - 2 * thick, red);
+      Band(w - inset - thick, inset + thick, thick, h - 2 * inset - 2 * thick, red);
+    }
+  }
+
+  if (const HitSide side = flashSide(); side != HitSide::None) {
+    const float left = static_cast<float>((flashUntil_ - now) / flashSeconds);
+    const float depth = h * 0.12f;
+    for (int ring = 0; ring < 4; ++ring) {
+      const glm::vec4 red{0.9f, 0.05f, 0.05f, left * 0.55f * (1.0f - ring / 4.0f)};
+      const float d = depth * (ring + 1) / 4.0f;
+      switch (side) {
+        case HitSide::Left: Band(0, h * 0.15f, d, h * 0.7f, red); break;
+        case HitSide::Right: Band(w - d, h * 0.15f, d, h * 0.7f, red); break;
+        case HitSide::Ahead: Band(w * 0.15f, 0, w * 0.7f, d, red); break;
+        case HitSide::Behind: Band(w * 0.15f, h - d, w * 0.7f, d, red); break;
+        case HitSide::None: break;
+      }
+    }
+  }
+
+  if (markerShowing()) {
+    const float gap = headshot_ ? 9.0f : 7.0f;
+    const float len = headshot_ ? 14.0f : 9.0f;
+    const float thick = headshot_ ? 4.0f : 3.0f;
+    const glm::vec4 color = headshot_ ? glm::vec4(1.0f, 0.15f, 0.1f, 1) : glm::vec4(1.0f, 1.0f, 1.0f, 0.95f);
+    const float cx = w / 2, cy = h / 2;
+    Band(cx - gap - len, cy - thick / 2, len, thick, color);
+    Band(cx + gap, cy - thick / 2, len, thick, color);
+    Band(cx - thick / 2, cy - gap - len, thick, len, color);
+    Band(cx - thick / 2, cy + gap, thick, len, color);
+  }
+}
+
+SR_COMPONENT(CombatFeedback, fps::PlayerComponent) {
+  type.Message("Damage", &CombatFeedback::OnDamage);
+  type.Field("maxMarks", &CombatFeedback::maxMarks);
+  type.Field("markSize", &CombatFeedback::markSize);
+  type.Field("markerSeconds", &CombatFeedback::markerSeconds);
+  type.Field("flashSeconds", &CombatFeedback::flashSeconds);
+  type.Field("lowHealthFraction", &CombatFeedback::lowHealthFraction);
+}
+
+}  // namespace sr::player
