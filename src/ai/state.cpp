@@ -43,7 +43,7 @@ void State::UpdateState(NPCController& controller) {
       continue;
     }
     const bool answer = transition.decision->Decide(controller);
-    controller.TransitionToState(answer ? transition.trueState : transition.falseState);
+    controller.TransitionToState((answer ? transition.trueState : transition.falseState).lock());
   }
 }
 

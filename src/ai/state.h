@@ -49,10 +49,12 @@ class Decision {
   std::string name;  ///< The asset's name, for the log.
 };
 
+// The targets do not own their states: states name each other in cycles, so the resource
+// cache (and the controllers running them) own the states and a transition only points.
 struct Transition {
   std::shared_ptr<Decision> decision;
-  std::shared_ptr<State> trueState;   ///< Where to go when the decision answers true.
-  std::shared_ptr<State> falseState;  ///< Where to go when it answers false.
+  std::weak_ptr<State> trueState;   ///< Where to go when the decision answers true.
+  std::weak_ptr<State> falseState;  ///< Where to go when it answers false.
 };
 
 class State {

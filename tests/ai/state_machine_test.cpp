@@ -232,13 +232,31 @@ TEST_F(StateAssets, AGraphWithACycleLoadsFromData) {
   auto idle = test->resources().Load<State>("TIdle");
   ASSERT_TRUE(idle) << LogText(test.logs());
   ASSERT_EQ(idle->transitions.size(), 1u);
-  const auto chase = idle->transitions[0].trueState;
+  const auto chase = idle->transitions[0].trueState.lock();
   ASSERT_TRUE(chase);
-  EXPECT_EQ(chase->transitions[0].falseState, idle) << "the cycle closes on the same asset";
+  EXPECT_EQ(chase->transitions[0].falseState.lock(), idle) << "the cycle closes on the same asset";
   EXPECT_FLOAT_EQ(chase->stateTime, 0.5f);
   EXPECT_TRUE(std::dynamic_pointer_cast<PluggableAI::DistanceDecision>(idle->transitions[0].decision));
   EXPECT_TRUE(std::dynamic_pointer_cast<PluggableAI::ChaseAction>(chase->actions[0]));
   EXPECT_EQ(chase->actions[0]->name, "TChaseAct");
+}
+
+TEST_F(StateAssets, AGraphWithCyclesIsFreedWithItsEngine) {
+  std::weak_ptr<State> idle;
+  std::weak_ptr<State> chase;
+  {
+    TestEngine own({{"ai/FIdle.yaml", "type: State\ntransitions:\n"
+                                      "  - {decision: FNear, trueState: FChase, falseState: FIdle}\n"},
+                    {"ai/FChase.yaml", "type: State\ntransitions:\n"
+                                       "  - {decision: FNear, trueState: FChase, falseState: FIdle}\n"},
+                    {"ai/FNear.yaml", "type: DistanceDecision\n"}});
+    idle = own->resources().Load<State>("FIdle");
+    ASSERT_FALSE(idle.expired()) << LogText(own.logs());
+    chase = idle.lock()->transitions[0].trueState;
+    ASSERT_FALSE(chase.expired());
+  }
+  EXPECT_TRUE(idle.expired()) << "a state that names itself, or one naming it back, is still freed";
+  EXPECT_TRUE(chase.expired());
 }
 
 TEST_F(StateAssets, DesignerErrorsNameFileLineAndField) {

@@ -6,7 +6,7 @@
 // degrees), enums (a registered name or a number), LayerMask, std::vector<T>, std::optional<T>,
 // Ref<GameObject>, Ref<Transform>, Ref<Component type> (paths, resolved after creation),
 // std::shared_ptr<T> of records (inline maps) and resources (by name: assets, templates,
-// clips), DesignerEvent.
+// clips), std::weak_ptr<T> of resources (by name, owned by the cache), DesignerEvent.
 
 #include "platform/engine/designer_event.h"
 #include "platform/engine/game_object.h"
@@ -261,6 +261,24 @@ struct FieldCodec<std::shared_ptr<T>> {
       return;
     }
     context.Error(node, record ? "expected a name or a record" : "expected a name");
+  }
+};
+
+// A non-owning reference to a resource named by the data: the resource cache keeps it alive,
+// so resources that name each other in cycles (AI states) are still freed with the cache.
+template <class T>
+struct FieldCodec<std::weak_ptr<T>> {
+  static void Read(const DataNode& node, std::weak_ptr<T>& value, LoadContext& context) {
+    if (node.IsNull()) {
+      value.reset();
+      return;
+    }
+    if (!node.IsScalar()) {
+      context.Error(node, "expected a name");
+      return;
+    }
+    using Plain = std::remove_const_t<T>;
+    if (auto loaded = LoadResourceByName(context, typeid(Plain), node)) value = std::static_pointer_cast<Plain>(loaded);
   }
 };
 
