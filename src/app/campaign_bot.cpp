@@ -13,8 +13,9 @@
 namespace sr::app {
 namespace {
 
-// The main menu's own start, the clear screen's fade and a slow load all pass in far less.
-constexpr int kMenuFramesAllowed = 60 * 60;
+// Frames after a level scene comes up that its start picture shows: the level's fade-in is
+// over, and the bot has hardly begun to move or fire.
+constexpr int kStartPictureFrame = 24;
 
 std::string Clock(float seconds) {
   const int ms = static_cast<int>(std::lround(seconds * 1000.0f));
@@ -77,7 +78,7 @@ bool CampaignBot::AllCleared() const {
 }
 
 std::optional<std::string> CampaignBot::LevelStartShown() const {
-  if (run_.Done() || run_.playingSince < 0 || run_.frame - run_.playingSince != 30) return std::nullopt;
+  if (run_.Done() || run_.playingSince < 0 || run_.frame - run_.playingSince != kStartPictureFrame) return std::nullopt;
   return run_.wanted();
 }
 
