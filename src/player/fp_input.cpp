@@ -152,20 +152,29 @@ void FPInput::InputCamera() {
   if (Pressed(thirdPerson_)) hub()->ToggleThirdPerson.Send();
 }
 
+glm::vec2 FPInput::PointerLook() {
+  // Played by touch on the desktop, the mouse is a finger while its button is down: its motion
+  // then drags an on-screen control and must not turn the view as well.
+  const input::Input* in = Input();
+  if (in && in->TouchMode() && in->TouchCount() > 0) return glm::vec2(0.0f);
+  return {Raw(mouseX_), Raw(mouseY_)};
+}
+
 glm::vec2 FPInput::GetMouseLookRaw() {
   const glm::vec2 pad(TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse X"),
                       TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse Y"));
   LookSteering::touchpad = pad;
-  return pad + glm::vec2(Raw(mouseX_), Raw(mouseY_));
+  return pad + PointerLook();
 }
 
 glm::vec2 FPInput::LookInput() {
   const float sensitivity = TouchSensitivity();
   const float mouse = MouseFactor();
   const float invert = PlayerSettings::Current().invertY ? -1.0f : 1.0f;
-  return {TouchpadSimulation::MouseX + Raw(mouseX_) * mouse +
+  const glm::vec2 pointer = PointerLook();
+  return {TouchpadSimulation::MouseX + pointer.x * mouse +
               TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse X") * sensitivity,
-          TouchpadSimulation::MouseY + Raw(mouseY_) * mouse * invert +
+          TouchpadSimulation::MouseY + pointer.y * mouse * invert +
               TouchControls::Axis(touch_.touchpad, "Touchpad0", "Mouse Y") * sensitivity};
 }
 

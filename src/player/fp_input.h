@@ -46,6 +46,7 @@ class FPInput final : public fps::PlayerInput {
   void InputCamera() override;
 
  private:
+  glm::vec2 PointerLook();   ///< The mouse and right-stick look axes, unless the mouse is a finger.
   float MouseFactor() const;  ///< The mouse sensitivity setting, signed for invert-Y on y.
   bool Autofire() const;
   float TouchSensitivity() const;

@@ -168,9 +168,16 @@ TEST_F(PlayerTest, SensitivityZeroSilencesTouchLookButNotTheMouse) {
   EXPECT_EQ(hub->InputSmoothLook.Get().x, 0.0f);
   EXPECT_NEAR(in->GetMouseLookRaw().x, 3.0f, 1e-4f) << "the raw look still sees the pad";
 
-  script.Next().SetAxis("Mouse X", 0.5f);
-  test.Step();
+  script.Next().TouchEnd(1).SetAxis("Mouse X", 0.5f);
+  test.Step(2);
   EXPECT_NEAR(hub->InputSmoothLook.Get().x, 0.5f, 1e-4f);
+
+  // In touch mode on the desktop the mouse is a finger while held: dragging it does not look.
+  input->SetTouchMode(true);
+  script.Next().TouchBegin(2, {200, 200});
+  test.Step();
+  EXPECT_EQ(hub->InputSmoothLook.Get().x, 0.0f);
+  input->SetTouchMode(false);
 }
 
 TEST_F(PlayerTest, ShippedTouchSensitivityLooks) {
