@@ -49,7 +49,7 @@ void CombatFeedback::Start() {
     };
   }
   auto markMaterial = std::make_shared<Material>();
-  markMaterial->color = {0.05f, 0.045f, 0.04f, 0.85f};
+  markMaterial->color = {0.06f, 0.05f, 0.045f, 1};
   markMaterial->unlit = true;
   for (int i = 0; i < maxMarks; ++i) {
     GameObject& mark = engine().CreateObject("ImpactMark");

@@ -32,7 +32,7 @@ enum class HitSide { None, Left, Right, Ahead, Behind };
 class CombatFeedback final : public fps::PlayerComponent {
  public:
   int maxMarks = 32;
-  float markSize = 0.12f;        ///< World units.
+  float markSize = 0.16f;        ///< World units.
   float markerSeconds = 0.2f;    ///< Real time.
   float flashSeconds = 0.8f;     ///< Real time.
   float lowHealthFraction = 0.3f;

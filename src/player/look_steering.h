@@ -1,8 +1,9 @@
 #pragma once
-// What the aim assist reads to leave the view alone while the player steers it by touch. The
-// touch look writes these every frame; a value other than exactly 0 means the player is steering.
-//   touchpad   the "Mouse X" / "Mouse Y" axes of the "Touchpad0" touch pad this frame;
-//   smoothed   the smoothed touch-look deltas of this frame.
+// Whether the player is steering the view by touch, which keeps the aim assist from turning it.
+// A value other than exactly 0 means steering:
+//   TouchpadMoving  the "Mouse X" / "Mouse Y" axes of the "Touchpad0" touch pad this frame;
+//   SmoothedMoving  the smoothed touch-look deltas of this frame (TouchpadSimulation).
+// `touchpad` and `smoothed` add motion from outside the touch package (a scripted rig, the bot).
 
 #include <glm/glm.hpp>
 
@@ -12,8 +13,8 @@ struct LookSteering {
   static inline glm::vec2 touchpad{0.0f};
   static inline glm::vec2 smoothed{0.0f};
 
-  static bool TouchpadMoving() { return touchpad.x != 0.0f || touchpad.y != 0.0f; }
-  static bool SmoothedMoving() { return smoothed.x != 0.0f || smoothed.y != 0.0f; }
+  static bool TouchpadMoving();
+  static bool SmoothedMoving();
   static void Reset() { touchpad = smoothed = glm::vec2(0.0f); }
 };
 

@@ -114,9 +114,9 @@ void ViewModel::Build(const std::string& weapon) {
   glow->emission = {1.0f, 0.7f, 0.3f};
   glow->unlit = true;
   GameObject& flash = Shape(engine(), root.transform(), "MuzzleFlash", PrimitiveMesh::Sphere, muzzle + glm::vec3(0, 0, 0.04f),
-                            {0.07f, 0.07f, 0.12f}, glow);
-  Shape(engine(), flash.transform(), "Star", PrimitiveMesh::Box, {0, 0, 0.1f}, {2.2f, 0.25f, 0.4f}, glow);
-  Shape(engine(), flash.transform(), "StarCross", PrimitiveMesh::Box, {0, 0, 0.1f}, {0.25f, 2.2f, 0.4f}, glow);
+                            {0.035f, 0.035f, 0.06f}, glow);
+  Shape(engine(), flash.transform(), "Star", PrimitiveMesh::Box, {0, 0, 0.2f}, {2.0f, 0.22f, 0.4f}, glow);
+  Shape(engine(), flash.transform(), "StarCross", PrimitiveMesh::Box, {0, 0, 0.2f}, {0.22f, 2.0f, 0.4f}, glow);
   flash.SetActive(false);
   flash_ = Ref<GameObject>(&flash);
 }
