@@ -14,7 +14,7 @@ bool AmmoPowerup::TryGive(fps::PlayerEventHub& player) {
 }
 
 SR_COMPONENT(AmmoPowerup, fps::PowerupBase) {
-  type.Field("UnitType", &AmmoPowerup::UnitType).Field("Amount", &AmmoPowerup::Amount);
+  type.Field("UnitType", &AmmoPowerup::UnitType).Field("Amount", &AmmoPowerup::Amount).AtLeast(0);
 }
 
 }  // namespace sr::demo

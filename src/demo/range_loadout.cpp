@@ -17,6 +17,6 @@ void RangeLoadout::Start() {
   }
 }
 
-SR_COMPONENT(RangeLoadout, fps::PlayerComponent) { type.Field("spareRounds", &RangeLoadout::spareRounds); }
+SR_COMPONENT(RangeLoadout, fps::PlayerComponent) { type.Field("spareRounds", &RangeLoadout::spareRounds).AtLeast(0); }
 
 }  // namespace sr::demo

@@ -41,9 +41,9 @@ void RangeTarget::Update() {
 }
 
 SR_COMPONENT(RangeTarget, Component) {
-  type.Field("MaxHealth", &RangeTarget::MaxHealth)
-      .Field("fallDuration", &RangeTarget::fallDuration)
-      .Field("resetDelay", &RangeTarget::resetDelay)
+  type.Field("MaxHealth", &RangeTarget::MaxHealth).Above(0)
+      .Field("fallDuration", &RangeTarget::fallDuration).AtLeast(0)
+      .Field("resetDelay", &RangeTarget::resetDelay).AtLeast(0)
       .Operation("StandUp", &RangeTarget::StandUp)
       .Message("Damage", &RangeTarget::Damage);
 }

@@ -85,7 +85,7 @@ class AnimatorControllerParser {
     DataNode::ParseError error;
     const DataNode root = DataNode::Parse(text, &error);
     if (!root) {
-      Fail(error.mark, "", error.message);
+      Fail(error.mark, error.field, error.message);
       result.errors = std::move(errors_);
       return result;
     }

@@ -93,11 +93,27 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
   bool finished = false;
   int documents = 0;
 
+  // The place being read, as a field path: each open map's key being read, each list's index.
+  auto place = [&](std::string_view last) {
+    std::string path;
+    for (std::uint32_t index : open) {
+      const Data& data = nodes[index];
+      if (data.kind == DataNode::Kind::Sequence) {
+        path += fmt::format("[{}]", data.children.size());
+      } else if (data.children.size() % 2 == 1) {
+        if (!path.empty()) path += '.';
+        path += nodes[data.children.back()].scalar;
+      }
+    }
+    if (!last.empty()) path += (path.empty() ? "" : ".") + std::string(last);
+    return path;
+  };
   auto fail = [&](std::string message, const yaml_mark_t& mark) {
     failed = true;
     if (error) {
       error->message = std::move(message);
       error->mark = {static_cast<int>(mark.line), static_cast<int>(mark.column)};
+      error->field = place({});
     }
   };
   auto add = [&](DataNode::Kind kind, const yaml_mark_t& mark) -> std::uint32_t {
@@ -154,6 +170,7 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
       std::string message = parser.problem ? parser.problem : "unreadable";
       if (parser.context) message = std::string(parser.context) + ": " + message;
       fail("malformed YAML: " + message, parser.problem_mark);
+      if (error) error->field.clear();  // libyaml's place is the text's, not a field's
       break;
     }
     switch (event.type) {
@@ -196,6 +213,7 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
           if (error) {
             error->message = "malformed YAML: duplicate key '" + key.scalar + "'";
             error->mark = key.mark;
+            error->field = place(key.scalar);
           }
         }
         if (!failed) close(event.start_mark);

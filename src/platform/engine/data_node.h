@@ -23,6 +23,7 @@ class DataNode {
   struct ParseError {
     std::string message;
     Mark mark;
+    std::string field;  ///< Where in the document, "objects[0].children[2]"; empty when unknown.
   };
 
   DataNode() = default;

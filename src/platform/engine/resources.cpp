@@ -73,6 +73,7 @@ std::optional<DataNode> ParseYaml(const std::string& text, LoadContext& context)
   DataNode::ParseError error;
   DataNode root = DataNode::Parse(text, &error);
   if (!root) {
+    LoadContext::FieldScope field(context, error.field);
     context.Error(error.mark.line + 1, error.mark.column + 1, error.message);
     return std::nullopt;
   }

@@ -14,6 +14,6 @@ bool HealthPowerup::TryGive(PlayerEventHub& player) {
   return true;
 }
 
-SR_COMPONENT(HealthPowerup, PowerupBase) { type.Field("Health", &HealthPowerup::Health); }
+SR_COMPONENT(HealthPowerup, PowerupBase) { type.Field("Health", &HealthPowerup::Health).AtLeast(0); }
 
 }  // namespace sr::fps

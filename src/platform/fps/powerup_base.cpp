@@ -37,7 +37,7 @@ void PowerupBase::Respawn() {
 
 SR_COMPONENT(PowerupBase, Component) {
   type.Field("RecipientTags", &PowerupBase::RecipientTags)
-      .Field("RespawnDuration", &PowerupBase::RespawnDuration)
+      .Field("RespawnDuration", &PowerupBase::RespawnDuration).AtLeast(0)
       .Field("PickupSound", &PowerupBase::PickupSound)
       .Field("RespawnSound", &PowerupBase::RespawnSound)
       .Operation("Respawn", &PowerupBase::Respawn);

@@ -80,7 +80,7 @@ std::vector<BrokenScene> BrokenScenes() {
       {"missing template", "objects:\n  - template: Nowhere\n", "Bad.yaml:2", "no template 'Nowhere'"},
       {"template name as a path", "objects:\n  - template: ../scenes/Bad\n", "Bad.yaml:2", "not a valid template name"},
       {"alias inside itself", "objects:\n  - &a {name: loop, children: [*a]}\n", "Bad.yaml:2:32",
-       "alias '*a' is inside the node it names"},
+       "objects[0].children[0]: alias '*a' is inside the node it names"},
       {"aliases that fan out", fanOut, "Bad.yaml:", "expands to more than"},
       {"nesting deeper than the parser takes",
        "objects:\n  - " + Repeat("{name: a, children: [", 20000) + Repeat("]}", 20000) + "\n", "Bad.yaml:2",
@@ -92,6 +92,8 @@ std::vector<BrokenScene> BrokenScenes() {
        "objects:\n  - name: A\n    components:\n      - {type: Tuning, waves: " + Repeat("[", 70) + Repeat("]", 70) +
            "}\n",
        "Bad.yaml:4:31", "A.Tuning.waves: a value nested deeper than 64 levels"},
+      {"a key given twice", "objects:\n  - name: A\n    components:\n      - {type: Tuning, speed: 1, speed: 2}\n",
+       "Bad.yaml:4:34", "objects[0].components[0].speed: malformed YAML: duplicate key 'speed'"},
   };
 }
 
