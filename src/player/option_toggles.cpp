@@ -2,7 +2,9 @@
 
 #include "core/game_manager.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/game_object.h"
 #include "platform/ui/toggle.h"
+#include "player/in_game_menu.h"
 #include "player/simple_crosshair.h"
 
 namespace sr::player {
@@ -33,6 +35,8 @@ void AutofireCheckbox::UpdateUI() {
   if (!toggle || !gss) return;
   toggle->interactable = !gss->aimassist;
   toggle->SetIsOnWithoutNotify(gss->autofire);
+  // The pause menu it sits in shows or hides the fire buttons to match.
+  if (auto* menu = gameObject().GetComponentInParent<InGameMenu>()) menu->UpdateText();
 }
 
 void AutofireCheckbox::SetAutoFire(bool value) {

@@ -1,6 +1,8 @@
 // The pause menu's aim-assist and autofire switches.
 #include "crosshair_fixture.h"
+#include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
+#include "player/in_game_menu.h"
 #include "player/option_toggles.h"
 
 namespace sr::testing {
@@ -49,6 +51,22 @@ TEST_F(OptionToggles, EachSwitchWritesItsOptionAndTheAutofireOneLocksUnderAimAss
   fire.gameObject().GetComponent<AutofireCheckbox>()->SetAutoFire(true);
   EXPECT_TRUE(fire.interactable);
   EXPECT_TRUE(gss->autofire);
+}
+
+// The switch in the pause menu hides the fire buttons while autofire is on.
+TEST_F(OptionToggles, TheAutofireSwitchRecoloursTheMenusFireButtons) {
+  gss->autofire = false;
+  gss->aimassist = false;
+  GameObject& menu = test->CreateObject("Menu");
+  auto* fireButton = test->CreateObject("Fire").AddComponent<ui::Image>();
+  menu.AddComponent<player::InGameMenu>([&](player::InGameMenu& m) { m.button = {Ref<ui::Image>(fireButton)}; });
+  GameObject& widget = test->CreateObject("Autofire", &menu.transform());
+  widget.AddComponent<ui::Toggle>();
+  auto* checkbox = widget.AddComponent<AutofireCheckbox>();
+  checkbox->SetAutoFire(true);
+  EXPECT_EQ(fireButton->color.a, 0);
+  checkbox->SetAutoFire(false);
+  EXPECT_GT(fireButton->color.a, 0);
 }
 
 }  // namespace
