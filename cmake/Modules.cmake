@@ -3,6 +3,11 @@
 set(SR_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SR_WARNINGS -Wshadow=local)
+  # GCC 12 at -O2 reports overlapping memcpy inside std::string's operator+ where there is none
+  # (its bug 105329), in our code and in the tests alike.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND SR_WARNINGS -Wno-restrict)
+  endif()
 endif()
 if(STORMREACH_WERROR)
   list(APPEND SR_WARNINGS -Werror)

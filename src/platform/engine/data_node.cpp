@@ -105,7 +105,10 @@ DataNode DataBuilder::Parse(std::string_view text, DataNode::ParseError* error) 
         path += nodes[data.children.back()].scalar;
       }
     }
-    if (!last.empty()) path += (path.empty() ? "" : ".") + std::string(last);
+    if (!last.empty()) {
+      if (!path.empty()) path += '.';
+      path += last;
+    }
     return path;
   };
   auto fail = [&](std::string message, const yaml_mark_t& mark) {
