@@ -104,19 +104,30 @@ RaycastHit MakeHit(const PhysicsWorld::Impl& w, std::uint32_t index, const LeafH
   return {leaf.t, leaf.point, leaf.normal, {index, q.generation}, q.user};
 }
 
+// The nearest accepted hit along the sweep's bounds; castLeaf(index, best, enter, exit) meets
+// one collider exactly with the shape being swept.
+template <typename CastLeafFn>
 std::optional<RaycastHit> Nearest(const PhysicsWorld::Impl& w, const Sweep& s, float maxDistance,
-                                  const QueryFilter& filter) {
+                                  const QueryFilter& filter, CastLeafFn castLeaf) {
   w.tree.Prepare();
   float best = maxDistance;
   std::optional<RaycastHit> result;
   w.tree.Traverse(s, best, [&](std::uint32_t index, float enter, float exit) {
     if (!AcceptsShape(w.queryShapes[index], index, filter)) return;
-    const LeafHit leaf = CastLeaf(w, index, s, best, enter, exit);
+    const LeafHit leaf = castLeaf(index, best, enter, exit);
     if (leaf.outcome != cast::Outcome::Hit || leaf.t > best) return;
     best = leaf.t;
     result = MakeHit(w, index, leaf);
   });
   return result;
+}
+
+std::optional<RaycastHit> Nearest(const PhysicsWorld::Impl& w, const Sweep& s, float maxDistance,
+                                  const QueryFilter& filter) {
+  return Nearest(w, s, maxDistance, filter,
+                 [&](std::uint32_t index, float best, float enter, float exit) {
+                   return CastLeaf(w, index, s, best, enter, exit);
+                 });
 }
 
 // Filters Bullet's own queries the way ours are filtered.
@@ -413,17 +424,10 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleCast(glm::vec3 point1, glm::vec3 
   const CapsuleSweep c{point1, point2, radius, direction / length};
   const Sweep s =
       MakeBoxSweep(0.5f * (point1 + point2), c.direction, 0.5f * glm::abs(point2 - point1) + radius);
-  w.tree.Prepare();
-  float best = maxDistance;
-  std::optional<RaycastHit> result;
-  w.tree.Traverse(s, best, [&](std::uint32_t index, float enter, float exit) {
-    if (!AcceptsShape(w.queryShapes[index], index, filter)) return;
-    const LeafHit leaf = CapsuleLeaf(w, index, c, best, enter, exit);
-    if (leaf.outcome != cast::Outcome::Hit || leaf.t > best) return;
-    best = leaf.t;
-    result = MakeHit(w, index, leaf);
-  });
-  return result;
+  return Nearest(w, s, maxDistance, filter,
+                 [&](std::uint32_t index, float best, float enter, float exit) {
+                   return CapsuleLeaf(w, index, c, best, enter, exit);
+                 });
 }
 
 void PhysicsWorld::GatherNearby(const Aabb& region, const QueryFilter& filter,
