@@ -73,156 +73,127 @@ def shade(color, factor):
     return tuple(clamp(c * factor) for c in color)
 
 
+def image(size, pixel):
+    """Rows of pixel(x, y) for a size-by-size image, top row first."""
+    return [[pixel(x, y) for x in range(size)] for y in range(size)]
+
+
 def ground(size=64):
     noise = Noise(11, 32)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            n = noise.fractal(x / size, y / size, cells=2) * 0.6 + noise.fractal(x / size, y / size, octaves=2, cells=16) * 0.4
-            grass = (86, 112, 62)
-            dirt = (112, 98, 74)
-            t = max(0.0, min(1.0, (n - 0.45) * 3.0))
-            c = tuple(g * (1 - t) + d * t for g, d in zip(grass, dirt))
-            row.append(shade(c, 0.82 + 0.36 * n))
-        rows.append(row)
-    return rows
+    grass = (86, 112, 62)
+    dirt = (112, 98, 74)
+
+    def pixel(x, y):
+        n = noise.fractal(x / size, y / size, cells=2) * 0.6 + noise.fractal(x / size, y / size, octaves=2, cells=16) * 0.4
+        t = max(0.0, min(1.0, (n - 0.45) * 3.0))
+        c = tuple(g * (1 - t) + d * t for g, d in zip(grass, dirt))
+        return shade(c, 0.82 + 0.36 * n)
+
+    return image(size, pixel)
 
 
 def crate(size=64):
     noise = Noise(23, 16)
     wood = (150, 110, 66)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            grain = noise.at(x / size * 16, y / size * 4, 16, 4) * 0.25 + 0.85
-            c = shade(wood, grain)
-            border = min(x, y, size - 1 - x, size - 1 - y)
-            plank_seam = (y % 16) == 0
-            diagonal = abs(x - y) <= 2 or abs(x - (size - 1 - y)) <= 2
-            if border < 5:
-                c = shade((120, 84, 48), grain)
-                if border == 0:
-                    c = shade(c, 0.6)
-            elif diagonal:
-                c = shade((128, 90, 52), grain)
-            elif plank_seam:
-                c = shade(c, 0.65)
-            row.append(c)
-        rows.append(row)
-    return rows
+
+    def pixel(x, y):
+        grain = noise.at(x / size * 16, y / size * 4, 16, 4) * 0.25 + 0.85
+        border = min(x, y, size - 1 - x, size - 1 - y)
+        if border < 5:
+            c = shade((120, 84, 48), grain)
+            return shade(c, 0.6) if border == 0 else c
+        if abs(x - y) <= 2 or abs(x - (size - 1 - y)) <= 2:  # the diagonal brace
+            return shade((128, 90, 52), grain)
+        c = shade(wood, grain)
+        return shade(c, 0.65) if y % 16 == 0 else c  # plank seams
+
+    return image(size, pixel)
 
 
 def concrete(size=64):
     noise = Noise(37, 32)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            n = noise.fractal(x / size, y / size)
-            c = shade((150, 150, 146), 0.85 + 0.3 * n)
-            # Block joints: two courses of blocks offset by half a block.
-            course = y // 32
-            bx = (x + (16 if course % 2 else 0)) % 32
-            if y % 32 in (0, 31) or bx in (0, 31):
-                c = shade(c, 0.72)
-            row.append(c)
-        rows.append(row)
-    return rows
+
+    def pixel(x, y):
+        c = shade((150, 150, 146), 0.85 + 0.3 * noise.fractal(x / size, y / size))
+        # Block joints: two courses of blocks offset by half a block.
+        course = y // 32
+        bx = (x + (16 if course % 2 else 0)) % 32
+        return shade(c, 0.72) if y % 32 in (0, 31) or bx in (0, 31) else c
+
+    return image(size, pixel)
 
 
 def metal(size=32):
     noise = Noise(41, 16)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            n = noise.at(x / size * 16, y / size * 2, 16, 2)
-            c = shade((120, 128, 136), 0.9 + 0.2 * n)
-            if (x % 16 in (3, 12)) and (y % 16 in (3, 12)):
-                c = shade(c, 1.35)
-            row.append(c)
-        rows.append(row)
-    return rows
+
+    def pixel(x, y):
+        c = shade((120, 128, 136), 0.9 + 0.2 * noise.at(x / size * 16, y / size * 2, 16, 2))
+        return shade(c, 1.35) if x % 16 in (3, 12) and y % 16 in (3, 12) else c  # rivets
+
+    return image(size, pixel)
 
 
 def asphalt(size=64):
     noise = Noise(53, 32)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            n = noise.fractal(x / size, y / size, octaves=3, cells=8)
-            grit = noise.at(x * 0.97, y * 1.03, 32) * 0.18
-            c = shade((74, 76, 80), 0.8 + 0.3 * n + grit)
-            row.append(c)
-        rows.append(row)
-    return rows
+
+    def pixel(x, y):
+        n = noise.fractal(x / size, y / size, octaves=3, cells=8)
+        grit = noise.at(x * 0.97, y * 1.03, 32) * 0.18
+        return shade((74, 76, 80), 0.8 + 0.3 * n + grit)
+
+    return image(size, pixel)
 
 
 def water(size=64):
     noise = Noise(61, 32)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            # Long low swells across the image, broken up by finer ripples.
-            swell = 0.5 + 0.5 * math.sin(2 * math.pi * (y / size * 3 + noise.fractal(x / size, y / size, cells=2) * 0.8))
-            ripple = noise.fractal(x / size, y / size, octaves=3, cells=8)
-            c = tuple(a * (1 - swell) + b * swell for a, b in zip((30, 58, 72), (52, 88, 102)))
-            row.append(shade(c, 0.85 + 0.3 * ripple))
-        rows.append(row)
-    return rows
+
+    def pixel(x, y):
+        # Long low swells across the image, broken up by finer ripples.
+        swell = 0.5 + 0.5 * math.sin(2 * math.pi * (y / size * 3 + noise.fractal(x / size, y / size, cells=2) * 0.8))
+        ripple = noise.fractal(x / size, y / size, octaves=3, cells=8)
+        c = tuple(a * (1 - swell) + b * swell for a, b in zip((30, 58, 72), (52, 88, 102)))
+        return shade(c, 0.85 + 0.3 * ripple)
+
+    return image(size, pixel)
 
 
 def corrugated(size=64):
     """Ribbed sheet metal, ribs running up the image: container sides and shed walls."""
     noise = Noise(67, 16)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            rib = 0.5 + 0.5 * math.cos(2 * math.pi * x / 8)
-            dirt = noise.fractal(x / size, y / size, octaves=3, cells=2)
-            c = shade((200, 200, 200), 0.62 + 0.3 * rib + 0.2 * dirt)
-            row.append(c)
-        rows.append(row)
-    return rows
+
+    def pixel(x, y):
+        rib = 0.5 + 0.5 * math.cos(2 * math.pi * x / 8)
+        dirt = noise.fractal(x / size, y / size, octaves=3, cells=2)
+        return shade((200, 200, 200), 0.62 + 0.3 * rib + 0.2 * dirt)
+
+    return image(size, pixel)
 
 
 def brick(size=64):
     noise = Noise(71, 32)
-    rows = []
-    for y in range(size):
-        row = []
+
+    def pixel(x, y):
         course = y // 8
-        for x in range(size):
-            n = noise.fractal(x / size, y / size, octaves=3, cells=4)
-            bx = (x + (8 if course % 2 else 0)) % 16
-            tone = noise.at(((x + (8 if course % 2 else 0)) // 16) % 4 + 0.5, course % 8 + 0.5, 4, 8)
-            c = shade((150, 72, 52), 0.78 + 0.35 * tone + 0.1 * n)
-            if y % 8 == 7 or bx == 15:
-                c = shade((168, 160, 146), 0.8 + 0.2 * n)  # mortar
-            row.append(c)
-        rows.append(row)
-    return rows
+        offset = 8 if course % 2 else 0
+        n = noise.fractal(x / size, y / size, octaves=3, cells=4)
+        if y % 8 == 7 or (x + offset) % 16 == 15:
+            return shade((168, 160, 146), 0.8 + 0.2 * n)  # mortar
+        tone = noise.at(((x + offset) // 16) % 4 + 0.5, course % 8 + 0.5, 4, 8)
+        return shade((150, 72, 52), 0.78 + 0.35 * tone + 0.1 * n)
+
+    return image(size, pixel)
 
 
 def planks(size=64):
     noise = Noise(79, 32)
-    rows = []
-    for y in range(size):
-        row = []
+
+    def pixel(x, y):
         board = y // 16
-        for x in range(size):
-            grain = noise.at(x / size * 32, (y % 16) / 16 * 2 + board * 3, 32, 16)
-            c = shade((128, 96, 64), 0.75 + 0.35 * grain)
-            if y % 16 == 15 or (x + board * 24) % 64 == 0:
-                c = shade(c, 0.55)
-            row.append(c)
-        rows.append(row)
-    return rows
+        grain = noise.at(x / size * 32, (y % 16) / 16 * 2 + board * 3, 32, 16)
+        c = shade((128, 96, 64), 0.75 + 0.35 * grain)
+        return shade(c, 0.55) if y % 16 == 15 or (x + board * 24) % 64 == 0 else c
+
+    return image(size, pixel)
 
 
 def main():
