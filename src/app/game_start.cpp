@@ -3,6 +3,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
 
 #include <fmt/format.h>
 
@@ -40,6 +42,13 @@ bool StartFirstScene(Engine& engine, const RunOptions& options, std::ostream& er
     return false;
   }
   return true;
+}
+
+std::unique_ptr<CampaignBot> StartBot(Engine& engine, input::Input& input, input::ScriptedInputSource& script,
+                                      const RunOptions& options) {
+  if (!options.bot) return nullptr;
+  input.AddSource(script);
+  return std::make_unique<CampaignBot>(engine, script, BotOptions{options.botLevels});
 }
 
 void EndGame(Engine& engine) {

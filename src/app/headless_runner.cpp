@@ -29,11 +29,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
   if (!StartFirstScene(engine, options, err)) return 1;
 
   input::ScriptedInputSource botInput;
-  std::unique_ptr<CampaignBot> bot;
-  if (options.bot) {
-    systems.input.AddSource(botInput);
-    bot = std::make_unique<CampaignBot>(engine, botInput, BotOptions{options.botLevels});
-  }
+  const std::unique_ptr<CampaignBot> bot = StartBot(engine, systems.input, botInput, options);
   // The bot ends its run itself (each level has a time limit); otherwise 600 frames.
   const int frames = options.frames.value_or(bot ? std::numeric_limits<int>::max() : 600);
   int ran = 0;

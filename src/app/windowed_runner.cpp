@@ -130,13 +130,8 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   LogFileScope logFile;
   if (!StartFirstScene(engine, options, err)) return 1;
 
-  // The bot's input joins the device's: a player at the window can still look around.
   input::ScriptedInputSource botInput;
-  std::unique_ptr<CampaignBot> bot;
-  if (options.bot) {
-    systems.input.AddSource(botInput);
-    bot = std::make_unique<CampaignBot>(engine, botInput, BotOptions{options.botLevels});
-  }
+  const std::unique_ptr<CampaignBot> bot = StartBot(engine, systems.input, botInput, options);
 
   // 0: until quit, or until the bot is done; a screenshot alone is of frame 1.
   const int frames = options.frames.value_or(screenshot && !bot ? 1 : 0);
