@@ -7,19 +7,9 @@ arrive: low, rough noise shaped by a slow pitch wobble. Seeded, so the same byte
 import math
 import os
 import random
-import struct
 import sys
-import wave
 
-RATE = 22050
-
-
-def write_wav(path, samples):
-    with wave.open(path, "wb") as f:
-        f.setnchannels(1)
-        f.setsampwidth(2)
-        f.setframerate(RATE)
-        f.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples))
+from make_sounds import RATE, write_wav
 
 
 def growl(seconds, base, wobble, rough, seed, rise=0.0, volume=0.7):
