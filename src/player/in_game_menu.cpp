@@ -30,6 +30,7 @@ void InGameMenu::Start() {
   if (optionsMenu) optionsMenu->SetActive(false);
   if (input::Input* in = input::InputSystem::Of(engine())) {
     pauseButton_ = in->FindButton("Pause");
+    cancelButton_ = in->FindButton("Cancel");
     slowButton_ = in->FindButton("SlowMotion");
     device_ = in->TouchMode() ? InputDevice::Touch : InputDevice::KeyboardMouse;
   }
@@ -42,6 +43,12 @@ void InGameMenu::OnDisable() {
     menuPaused_ = false;
     fps::GlobalPause::SetPaused(false);
   }
+}
+
+void InGameMenu::OnApplicationFocus(bool focused) {
+  if (focused || menuPaused_ || !isActiveAndEnabled()) return;
+  if (const GameManager* gm = GameManager::Instance(); gm && gm->freezeInput) return;
+  ToggleMenu();
 }
 
 void InGameMenu::SetupCam() {
@@ -111,6 +118,8 @@ void InGameMenu::Update() {
       } else {
         ToggleMenu();
       }
+    } else if (menuPaused_ && cancelButton_ && in->GetButtonDown(cancelButton_)) {
+      ResumeGame();  // the pad's B backs out of the menu, as Start does
     } else if (slowButton_ && !fps::GlobalPause::IsPaused() && in->GetButtonDown(slowButton_)) {
       SlowDown();
     }

@@ -5,10 +5,10 @@
 // bar and the slow-motion gauge (refilling over 100 s of real time, whatever the time scale or
 // the pause), and pulses the interaction prompt while one is up. The slow-motion power, used
 // at a full gauge, runs the game at 0.1 for 9 s of real time and ends at scale 1. The pause
-// button shows the pause menu and saves once; Resume hides it; Quit saves and leaves for the
-// main menu. The fire buttons are hidden while autofire fires for the player. The hint line
-// names the keys or pad buttons of the device last used; the on-screen controls show only while
-// the player plays by touch.
+// button shows the pause menu and saves once; Resume (or the pad's Start or B) hides it; Quit
+// saves and leaves for the main menu. The fire buttons are hidden while autofire fires for the
+// player. The hint line names the keys or pad buttons of the device last used; the on-screen
+// controls show only while the player plays by touch.
 
 #include "core/interaction_prompt.h"
 #include "platform/engine/object.h"
@@ -59,12 +59,16 @@ class InGameMenu final : public InteractionPrompt {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  // Losing the focus (another window, the phone's home button) pauses the level under the
+  // menu, so the player comes back to a game that waited; after a clear nothing opens.
+  void OnApplicationFocus(bool focused) override;
 
  private:
   Routine BackToNormalTime();
   void TrackDevice(const input::Input& in);
 
   input::ButtonId pauseButton_;
+  input::ButtonId cancelButton_;
   input::ButtonId slowButton_;
   bool menuPaused_ = false;
   int saves_ = 0;

@@ -195,5 +195,28 @@ TEST_F(HudTest, HintsFollowTheDeviceAndTheStickShowsOnlyForTouch) {
   EXPECT_TRUE(controls.activeSelf());
 }
 
+TEST_F(HudTest, LosingTheFocusPausesUnderTheMenuAndThePadsBClosesIt) {
+  test->NotifyFocus(false);
+  EXPECT_TRUE(hud_->paused());
+  EXPECT_TRUE(menuObject->activeSelf());
+  EXPECT_TRUE(fps::GlobalPause::IsPaused());
+  test->NotifyFocus(true);  // coming back leaves the menu up: the player resumes
+  test->NotifyFocus(false);
+  EXPECT_TRUE(hud_->paused());
+  EXPECT_EQ(hud_->saves(), 1);
+
+  script.Next().PadAdded(1, "Pad").PadButtonDown(1, input::PadButton::B);
+  test.Step();
+  EXPECT_FALSE(hud_->paused());
+  EXPECT_FALSE(menuObject->activeSelf());
+  EXPECT_FALSE(fps::GlobalPause::IsPaused());
+
+  // After a level clear (input frozen) the clear screen is left alone.
+  gm->freezeInput = true;
+  test->NotifyFocus(false);
+  EXPECT_FALSE(hud_->paused());
+  EXPECT_FALSE(fps::GlobalPause::IsPaused());
+}
+
 }  // namespace
 }  // namespace sr::testing

@@ -2,6 +2,8 @@
 // menu's grid, the briefing's play control, the first campaign level's start, its goal, the
 // clear screen and on to the next level; and a death, the game-over screen and the ways back.
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/click_widget.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "support/test_engine.h"
@@ -231,6 +234,112 @@ TEST_F(LevelRoad, DeathGameOverAndEachWayBack) {
   EXPECT_FALSE(fps::GlobalPause::IsPaused());
   EXPECT_EQ(probe->taken, LevelManager::kBlastDamage);
   EXPECT_FALSE(test.Find("GameOver"));
+}
+
+// The same road with a game pad alone: every screen starts on a widget the pad can press.
+class PadRoad : public LevelRoad {
+ protected:
+  void Press(input::PadButton button) {
+    script.Next().PadButtonDown(kPad, button);
+    test.Step();
+    script.Next().PadButtonUp(kPad, button);
+    test.Step(2);
+  }
+  ui::UiSystem& ui() { return *test->GetSystem<ui::UiSystem>(); }
+  std::string Selected() {
+    const ui::Selectable* s = ui().selected();
+    return s ? s->gameObject().name() : "";
+  }
+  // Every interactable selectable under `root`, by name.
+  std::set<std::string> WidgetsUnder(GameObject& root) {
+    std::set<std::string> names;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (const ui::Selectable* s : o.GetComponents<ui::Selectable>()) {
+        if (s->IsInteractable()) names.insert(o.name());
+      }
+      for (int i = 0; i < o.transform().childCount(); ++i) walk(o.transform().GetChild(i).gameObject());
+    };
+    walk(root);
+    return names;
+  }
+  // The widgets the selection reaches from the current one by pad moves, in any order.
+  std::set<std::string> Reachable() {
+    std::set<ui::Selectable*> seen{ui().selected()};
+    std::vector<ui::Selectable*> open{ui().selected()};
+    while (!open.empty()) {
+      ui::Selectable* from = open.back();
+      open.pop_back();
+      for (auto d : {ui::MoveDirection::Up, ui::MoveDirection::Down, ui::MoveDirection::Left, ui::MoveDirection::Right}) {
+        ui().SetSelected(from);
+        ui().Move(d);
+        if (seen.insert(ui().selected()).second) open.push_back(ui().selected());
+      }
+    }
+    std::set<std::string> names;
+    for (const ui::Selectable* s : seen) names.insert(s->gameObject().name());
+    return names;
+  }
+  static constexpr int kPad = 3;
+};
+
+TEST_F(PadRoad, TheMenuTheBriefingThePauseMenuAndBothEndScreens) {
+  OpenMenu();
+  script.Next().PadAdded(kPad, "Pad");
+  test.Step(2);
+  EXPECT_EQ(Selected(), "Level1") << "the first mission of the grid";
+  Press(input::PadButton::DpadUp);
+  EXPECT_EQ(Selected(), "Campaign") << "the tab above it";
+  Press(input::PadButton::DpadDown);
+  EXPECT_EQ(Selected(), "Level1");
+  Press(input::PadButton::A);
+  EXPECT_EQ(gm().currentLevel->levelname, "Harbor");
+  StepUntil([&] { return Scene() == "WeaponSelect"; });
+  test.Step(2);
+  EXPECT_EQ(Selected(), "Play");
+  Press(input::PadButton::A);
+  EXPECT_LT(StepUntil([&] { return Scene() == "Level1"; }), 10);
+  test.Step(5);
+  EXPECT_EQ(Selected(), "") << "nothing is selected in play: A jumps";
+
+  // Start pauses on Resume; every widget of the menu is in reach and none of the HUD's.
+  Press(input::PadButton::Start);
+  ASSERT_TRUE(fps::GlobalPause::IsPaused());
+  EXPECT_EQ(Selected(), "ResumeButton");
+  GameObject& menu = *test.Find("LevelRig/HUD/PauseMenu");
+  EXPECT_EQ(Reachable(), WidgetsUnder(menu));
+  ui().SetSelected(menu.transform().Find("ResumeButton")->gameObject().GetComponent<ui::Selectable>());
+  Press(input::PadButton::DpadDown);
+  EXPECT_EQ(Selected(), "QuitButton");
+  Press(input::PadButton::B);
+  EXPECT_FALSE(fps::GlobalPause::IsPaused());
+  EXPECT_EQ(Selected(), "");
+  Press(input::PadButton::Start);
+  Press(input::PadButton::A);  // Resume
+  EXPECT_FALSE(fps::GlobalPause::IsPaused());
+
+  // The game-over screen starts on Restart.
+  Die();
+  test.RunFor(3.2f);
+  ASSERT_TRUE(test.Find("GameOver"));
+  test.Step();
+  EXPECT_EQ(Selected(), "Restart");
+  Press(input::PadButton::A);
+  test.Step(2);
+  EXPECT_FALSE(player().Dead.Active());
+
+  // The clear screen starts on Next Level.
+  const glm::vec3 goal = test.Find("Groups/Harbor/Goal")->transform().position();
+  player().Position.Set({goal.x, 0.02f, goal.z - 1.5f});
+  player().Rotation.Set({0, 0});
+  test.Step(3);
+  script.Next().SetAxis("Vertical", 1);
+  StepUntil([&] { return test.Find("LevelClear") != nullptr; }, 300);
+  script.Next().ClearAxis("Vertical");
+  test.Step(2);
+  EXPECT_EQ(Selected(), "Next");
+  Press(input::PadButton::A);
+  EXPECT_EQ(gm().currentLevel->levelname, "Warehouse");
 }
 
 }  // namespace

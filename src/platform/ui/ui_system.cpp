@@ -207,6 +207,7 @@ void UiSystem::PointerDown(int pointer, glm::vec2 position) {
     }
   }
   SetSelected(pressedSelectable && pressedSelectable->IsInteractable() ? pressedSelectable : nullptr);
+  highlight_ = false;
 
   const PointerEvent event{pointer, position, position, glm::vec2(0.0f), Ref<GameObject>(hit)};
   Dispatch<PointerDownHandler>(press.downTarget.get(), [&](PointerDownHandler& h) { h.OnPointerDown(event); });
@@ -256,13 +257,60 @@ GameObject* UiSystem::PointerUp(int pointer, glm::vec2 position, bool canceled) 
 // ---- Navigation ----
 
 void UiSystem::SetSelected(Selectable* selectable) {
+  highlight_ = true;
   if (selected_.get() == selectable) return;
   selected_ = Ref<Selectable>(selectable);
 }
 
+void UiSystem::PushNavigationScope(GameObject& root, GameObject* first) {
+  PopNavigationScope(root);
+  scopes_.push_back({Ref<GameObject>(&root), Ref<GameObject>(first)});
+}
+
+void UiSystem::PopNavigationScope(GameObject& root) {
+  std::erase_if(scopes_, [&](const Scope& scope) { return !scope.root || scope.root.get() == &root; });
+}
+
+GameObject* UiSystem::navigationScope() const {
+  for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+    if (GameObject* root = it->root.get(); root && root->activeInHierarchy()) return root;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The first interactable selectable at or under `object`, depth first in hierarchy order.
+Selectable* FirstSelectable(GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  for (Selectable* s : object.GetComponents<Selectable>()) {
+    if (s->IsInteractable()) return s;
+  }
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    if (Selectable* s = FirstSelectable(t.GetChild(i).gameObject())) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool UiSystem::SelectFirst() {
+  GameObject* root = navigationScope();
+  if (!root) return false;
+  Selectable* first = nullptr;
+  for (const Scope& scope : scopes_) {
+    if (scope.root.get() == root && scope.first) first = FirstSelectable(*scope.first);
+  }
+  if (!first) first = FirstSelectable(*root);
+  if (!first) return false;
+  SetSelected(first);
+  return true;
+}
+
 bool UiSystem::Move(MoveDirection direction) {
   Selectable* current = selected_.get();
-  if (!current || !current->isActiveAndEnabled()) return false;
+  if (!current || !current->isActiveAndEnabled()) return SelectFirst();
   if (current->IsInteractable() && current->OnMove(direction)) return true;
 
   glm::vec2 towards(0.0f);
@@ -273,22 +321,41 @@ bool UiSystem::Move(MoveDirection direction) {
     case MoveDirection::Down: towards = {0.0f, -1.0f}; break;
   }
   const glm::vec2 from = ScreenRectOf(current->gameObject()).center();
+  const Transform* scope = navigationScope() ? &navigationScope()->transform() : nullptr;
+  auto inScope = [scope](const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+      if (t == scope) return true;
+    }
+    return scope == nullptr;
+  };
 
-  // The best candidate lies far along the direction and close: the largest projection over the
-  // squared distance, so a near widget slightly off the line beats a far one straight ahead.
+  // The best candidate is the nearest ahead, measured between the widgets' edges rather than
+  // their centres: a narrow toggle right under a wide slider comes before the next slider, and
+  // a widget beside the line costs twice its sideways gap. Among equals the one whose centre
+  // lies nearest the line wins (the tab straight above, not the one above and to the right).
+  const Rect here = ScreenRectOf(current->gameObject());
+  const glm::vec2 side(towards.y, towards.x);
+  auto span = [](const Rect& r, glm::vec2 axis) {
+    const float a = glm::dot(r.min, glm::abs(axis));
+    const float b = glm::dot(r.max, glm::abs(axis));
+    return glm::vec2(std::min(a, b), std::max(a, b));
+  };
+  auto gap = [](glm::vec2 a, glm::vec2 b) { return std::max(0.0f, std::max(b.x - a.y, a.x - b.y)); };
   Flatten(scratch_);
   const std::vector<Element> elements = scratch_;
   Selectable* best = nullptr;
   float bestScore = 0.0f;
   for (const Element& element : elements) {
-    if (!element.group.interactable) continue;
+    if (!element.group.interactable || !inScope(*element.object)) continue;
     for (Selectable* candidate : element.object->GetComponents<Selectable>()) {
       if (candidate == current || !candidate->interactable || !candidate->isActiveAndEnabled()) continue;
       const glm::vec2 offset = element.rect.center() - from;
-      const float along = glm::dot(offset, towards);
-      if (along <= 0.0f) continue;
-      const float score = along / glm::dot(offset, offset);
-      if (score > bestScore) {
+      // Ahead: its centre lies past this widget's edge in the direction.
+      if (glm::dot(offset, towards) <= 0.5f * std::abs(glm::dot(here.size(), towards))) continue;
+      const float ahead = gap(span(here, towards), span(element.rect, towards));
+      const float beside = gap(span(here, side), span(element.rect, side));
+      const float score = ahead + 2.0f * beside + 0.1f * std::abs(glm::dot(offset, side));
+      if (!best || score < bestScore) {
         bestScore = score;
         best = candidate;
       }
@@ -301,8 +368,20 @@ bool UiSystem::Move(MoveDirection direction) {
 
 bool UiSystem::Submit() {
   Selectable* current = selected_.get();
-  if (!current || !current->IsInteractable()) return false;
+  if (!current || !current->isActiveAndEnabled()) {
+    SelectFirst();
+    return false;
+  }
+  if (!current->IsInteractable()) return false;
+  // A submit is the pad's click: the widget's own submit, and the click handlers beside it
+  // (a level button's script acts on the click, not on its button's event).
+  GameObject& object = current->gameObject();
+  const glm::vec2 centre = ScreenRectOf(object).center();
+  const PointerEvent event{kScriptPointer, centre, centre, glm::vec2(0.0f), Ref<GameObject>(&object)};
   current->OnSubmit();
+  Dispatch<PointerClickHandler>(&object, [&](PointerClickHandler& h) {
+    if (!dynamic_cast<Selectable*>(&h)) h.OnPointerClick(event);
+  });
   return true;
 }
 
@@ -366,6 +445,26 @@ void UiSystem::RebuildDrawList() {
     context.scaleFactor = element.scaleFactor;
     if (auto tint = tints.find(element.graphic); tint != tints.end()) context.tint = tint->second;
     element.graphic->Draw(context, drawList_);
+  }
+  if (const Selectable* chosen = selected_.get(); highlight_ && chosen && chosen->isActiveAndEnabled()) {
+    for (const Element& element : elements) {
+      if (element.object != &chosen->gameObject()) continue;
+      // A frame just outside the widget, in the menus' accent colour.
+      const float w = std::max(2.0f, 3.0f * element.scaleFactor);
+      const Rect r = element.rect;
+      const glm::vec4 accent{0.96f, 0.64f, 0.18f, element.group.alpha};
+      auto bar = [&](glm::vec2 min, glm::vec2 max) {
+        DrawCommand frame;
+        frame.rect = Rect{min, max};
+        frame.color = accent;
+        drawList_.push_back(std::move(frame));
+      };
+      bar({r.min.x - w, r.min.y - w}, {r.max.x + w, r.min.y});
+      bar({r.min.x - w, r.max.y}, {r.max.x + w, r.max.y + w});
+      bar({r.min.x - w, r.min.y}, {r.min.x, r.max.y});
+      bar({r.max.x, r.min.y}, {r.max.x + w, r.max.y});
+      break;
+    }
   }
   if (const Dropdown* open = expanded_.get(); open && open->isActiveAndEnabled() && open->expanded()) {
     open->DrawOptions(drawList_);

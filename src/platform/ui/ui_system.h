@@ -83,6 +83,24 @@ class UiSystem final : public EngineSystem {
   // selected or it is not interactable.
   bool Submit();
   bool sendNavigationEvents = true;  ///< Off: the input's axes and Submit do not navigate.
+  // Whether the selection came from navigation (a move, or a menu choosing its first widget)
+  // rather than a pointer press: only then is it framed on screen, so a pad player sees where
+  // they are while a mouse click leaves no frame behind.
+  bool selectionHighlighted() const { return highlight_ && selected_; }
+
+  // A menu open on top of the others keeps moves inside itself: while scopes are pushed, moves
+  // only reach selectables under the last one still active (a pause menu does not let the
+  // selection wander to the HUD under it). Popping a scope that is not the last removes it too.
+  // `first` is the widget a pad starts on, or a branch whose first interactable selectable (in
+  // hierarchy order) is taken; none: the scope's own first one. With nothing selected, a move
+  // or a submit selects that first widget (and does nothing else), so that a menu whose
+  // selection was lost to a click or a hidden widget is still reachable by pad.
+  void PushNavigationScope(GameObject& root, GameObject* first = nullptr);
+  void PopNavigationScope(GameObject& root);
+  GameObject* navigationScope() const;
+  // Selects the first widget of the current scope; false when there is no scope or it holds no
+  // interactable selectable.
+  bool SelectFirst();
   // Looks the navigation axes and button up again (after the input's map was replaced).
   void ResolveInputNames();
 
@@ -140,6 +158,12 @@ class UiSystem final : public EngineSystem {
   std::vector<Ref<Canvas>> canvases_;
   std::map<int, Press> presses_;
   Ref<Selectable> selected_;
+  bool highlight_ = false;
+  struct Scope {
+    Ref<GameObject> root;
+    Ref<GameObject> first;
+  };
+  std::vector<Scope> scopes_;
   Ref<Dropdown> expanded_;
   AlphaSampler alphaSampler_;
   DrawList drawList_;

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/menu_selection.h"
 #include "platform/ui/slider.h"
 #include "ui_fixture.h"
 
@@ -137,6 +138,97 @@ TEST_F(Navigation, APointerPressSelectsWhatItPressesAndClearsTheSelectionElsewhe
   Object("Canvas/Middle").SetActive(false);
   EXPECT_EQ(ui->selected(), nullptr);
   EXPECT_THAT(probe().calls, IsEmpty());
+}
+
+// A HUD button under a closed menu of two buttons and a slider; the menu's first widget is its
+// second button.
+const char* const kMenuOverHud = R"(
+  - name: Probe
+    components: [{type: UiProbe}]
+  - name: Hud
+    components: [{type: Canvas}]
+    children:
+      - name: Pause
+        position: [0, 300, 0]
+        components: [{type: RectLayout, sizeDelta: [80, 80]}, {type: Image}, {type: Button}]
+      - name: Menu
+        active: false
+        components:
+          - {type: RectLayout, sizeDelta: [400, 400]}
+          - {type: MenuSelection, firstSelected: Hud/Menu/Resume}
+        children:
+          - name: Options
+            position: [0, 100, 0]
+            components: [{type: RectLayout, sizeDelta: [200, 60]}, {type: Image}, {type: Button}]
+          - name: Resume
+            components:
+              - {type: RectLayout, sizeDelta: [200, 60]}
+              - {type: Image}
+              - type: Button
+                onClick: [{object: Probe, component: UiProbe, call: Play}]
+          - name: Volume
+            position: [0, -100, 0]
+            components: [{type: RectLayout, sizeDelta: [200, 30]}, {type: Image}, {type: Slider, value: 0.5}]
+)";
+
+class MenuNavigation : public UiTest {
+ protected:
+  void SetUp() override { Load(kMenuOverHud); }
+  // Under the HUD by path, whether active or not.
+  Selectable* Named(const std::string& name) {
+    return Object("Hud").transform().Find(name)->gameObject().GetComponent<Selectable>();
+  }
+  GameObject& Menu() { return Object("Hud").transform().Find("Menu")->gameObject(); }
+  bool Framed() {
+    ui->RebuildDrawList();
+    return ui->selectionHighlighted();
+  }
+};
+
+TEST_F(MenuNavigation, AnOpenedMenuSelectsItsFirstWidgetAndKeepsMovesInside) {
+  Menu().SetActive(true);
+  test.Step(1);
+  EXPECT_EQ(ui->selected(), Named("Menu/Resume"));
+  EXPECT_TRUE(Framed());
+  EXPECT_TRUE(ui->Move(MoveDirection::Up));
+  EXPECT_EQ(ui->selected(), Named("Menu/Options"));
+  EXPECT_FALSE(ui->Move(MoveDirection::Up));  // the HUD's button above is not the menu's
+  EXPECT_EQ(ui->selected(), Named("Menu/Options"));
+  ui->Move(MoveDirection::Down);
+  ui->Move(MoveDirection::Down);
+  EXPECT_EQ(ui->selected(), Named("Menu/Volume"));
+
+  // A click elsewhere drops the selection unframed; the next move or submit only finds the
+  // first widget again, pressing nothing.
+  ClickAt({5, 5});
+  EXPECT_EQ(ui->selected(), nullptr);
+  EXPECT_FALSE(Framed());
+  EXPECT_FALSE(ui->Submit());
+  EXPECT_EQ(ui->selected(), Named("Menu/Resume"));
+  EXPECT_TRUE(ui->Submit());
+  EXPECT_THAT(probe().calls, ElementsAre("Play"));
+
+  // Closed, the menu takes its selection with it and moves reach the HUD again.
+  Menu().SetActive(false);
+  EXPECT_EQ(ui->selected(), nullptr);
+  EXPECT_FALSE(ui->Move(MoveDirection::Up));
+  EXPECT_EQ(ui->navigationScope(), nullptr);
+  Named("Pause")->Select();
+  EXPECT_EQ(ui->selected(), Named("Pause"));
+}
+
+TEST_F(MenuNavigation, AMenuWhoseWidgetsComeLaterSelectsOnceOneIsThere) {
+  Named("Menu/Resume")->interactable = false;
+  Named("Menu/Options")->interactable = false;
+  Named("Menu/Volume")->interactable = false;
+  Menu().SetActive(true);
+  test.Step(2);
+  EXPECT_EQ(ui->selected(), nullptr);
+  EXPECT_TRUE(Menu().GetComponent<MenuSelection>()->pending());
+  Named("Menu/Volume")->interactable = true;  // not the first chosen, but the only one there
+  test.Step(1);
+  EXPECT_EQ(ui->selected(), Named("Menu/Volume"));
+  EXPECT_FALSE(Menu().GetComponent<MenuSelection>()->pending());
 }
 
 }  // namespace
