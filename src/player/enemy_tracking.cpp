@@ -37,7 +37,8 @@ bool EnemyTracking::Check(const glm::vec3& eye, const glm::vec3& forward, bool m
   }
   Transform* candidate = TransformOf(*hit->collider);
   const LayerMask sightMask = ~(enemyMask | LayerMask::Of({game::layer::kTrigger}));
-  if (Physics::Linecast(eye, candidate->position(), sightMask)) {
+  // No trigger volume is cover, an enemy's own attack volumes included.
+  if (Physics::Linecast(eye, candidate->position(), sightMask, QueryTriggers::Ignore)) {
     current_ = {};
   } else {
     current_ = Ref<Transform>(candidate);

@@ -2,7 +2,8 @@
 // The enemy following that the crosshairs share. Two probes along the view, run in the same
 // tick, picking first and confirming second:
 //   Check  a sphere of `radius` finds the enemy nearest along the view; a line test from the
-//          eye to it (through enemies and trigger volumes) keeps it only when nothing hides it.
+//          eye to it (through enemies and every trigger volume) keeps it only when nothing
+//          solid hides it.
 //   Track  a wider collecting sphere of `trackingRadius` confirms the candidate (`tracking`);
 //          each of the candidate's colliders it meets gives one view-turn step toward it. A
 //          candidate the wider probe misses is dropped at once.

@@ -110,6 +110,7 @@ void InGameMenu::Update() {
     const float s = 1.5f + 0.1f * std::cos(5.0f * t.time);
     interact->transform().set_localScale(glm::vec3(s));
   }
+  ShowRestingCrosshair();
   if (input::Input* in = input::InputSystem::Of(engine())) {
     TrackDevice(*in);
     if (pauseButton_ && in->GetButtonDown(pauseButton_)) {
@@ -135,17 +136,46 @@ void InGameMenu::Update() {
 void InGameMenu::UpdateText() {
   const GameManager* gm = GameManager::Instance();
   const bool autofire = gm && gm->gss && gm->gss->autofire;
+  if (labels_.empty()) {
+    // The labels keep their designed look while the buttons show, and go with them.
+    for (const Ref<ui::Image>& image : button) {
+      if (!image) continue;
+      for (ui::Text* label : image->gameObject().GetComponentsInChildren<ui::Text>(true)) {
+        labels_.emplace_back(Ref<ui::Text>(label), label->color.a);
+      }
+    }
+  }
   for (const Ref<ui::Image>& image : button) {
     if (image) image->color = autofire ? glm::vec4(0, 0, 0, 0) : glm::vec4(1, 1, 1, 0.25f);
   }
+  for (auto& [label, alpha] : labels_) {
+    if (label) label->color.a = autofire ? 0.0f : alpha;
+  }
+}
+
+void InGameMenu::ShowRestingCrosshair() {
+  if (interacting || !interact) return;
+  auto* image = interact->GetComponent<ui::Image>();
+  if (!image) return;
+  const fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
+  const bool drawnElsewhere = hub && hub->CrosshairImage.Provided();
+  if (image->enabled() == drawnElsewhere) image->set_enabled(!drawnElsewhere);
 }
 
 void InGameMenu::TurnOnInteract(const std::string& text, const std::string& icon) {
   interacting = true;
+  if (fps::PlayerEventHub* hub = fps::PlayerEventHub::Local(); hub && hub->CrosshairImage.Provided()) {
+    // One crosshair on screen: the prompt stands in for the player's while it is up.
+    if (const std::string shown = hub->CrosshairImage.Get(); !shown.empty()) {
+      putAway_ = shown;
+      hub->CrosshairImage.Set("");
+    }
+  }
   if (interact) {
     if (auto* image = interact->GetComponent<ui::Image>()) {
       image->sprite = icon;
       image->raycastTarget = true;
+      image->set_enabled(true);
     }
   }
   if (interactText) {
@@ -156,6 +186,11 @@ void InGameMenu::TurnOnInteract(const std::string& text, const std::string& icon
 
 void InGameMenu::TurnOffInteract() {
   interacting = false;
+  if (!putAway_.empty()) {
+    fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
+    if (hub && hub->CrosshairImage.Get().empty()) hub->CrosshairImage.Set(putAway_);
+    putAway_.clear();
+  }
   if (interactText) interactText->gameObject().SetActive(false);
   if (interact) {
     if (auto* image = interact->GetComponent<ui::Image>()) {
@@ -164,6 +199,7 @@ void InGameMenu::TurnOffInteract() {
     }
     interact->transform().set_localScale(glm::vec3(kPromptRestScale));
   }
+  ShowRestingCrosshair();
 }
 
 void InGameMenu::ToggleMenu() {

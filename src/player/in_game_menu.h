@@ -6,9 +6,12 @@
 // the pause), and pulses the interaction prompt while one is up. The slow-motion power, used
 // at a full gauge, runs the game at 0.1 for 9 s of real time and ends at scale 1. The pause
 // button shows the pause menu and saves once; Resume (or the pad's Start or B) hides it; Quit
-// saves and leaves for the main menu. The fire buttons are hidden while autofire fires for the
-// player. The hint line names the keys or pad buttons of the device last used; the on-screen
-// controls show only while the player plays by touch.
+// saves and leaves for the main menu. The fire buttons (and their labels) are hidden while
+// autofire fires for the player. The prompt's crosshair is drawn only while no crosshair
+// component draws the player's crosshair; while a prompt is up, that component's crosshair is
+// put away (the player hub's crosshair image is cleared) and it comes back when the prompt goes.
+// The hint line names the keys or pad buttons of the device last used; the on-screen controls
+// show only while the player plays by touch.
 
 #include "core/interaction_prompt.h"
 #include "platform/engine/object.h"
@@ -66,6 +69,7 @@ class InGameMenu final : public InteractionPrompt {
  private:
   Routine BackToNormalTime();
   void TrackDevice(const input::Input& in);
+  void ShowRestingCrosshair();
 
   input::ButtonId pauseButton_;
   input::ButtonId cancelButton_;
@@ -73,6 +77,8 @@ class InGameMenu final : public InteractionPrompt {
   bool menuPaused_ = false;
   int saves_ = 0;
   InputDevice device_ = InputDevice::KeyboardMouse;
+  std::string putAway_;  ///< The player's crosshair image while a prompt stands in for it.
+  std::vector<std::pair<Ref<ui::Text>, float>> labels_;  ///< Fire-button labels, designed alpha.
 };
 
 }  // namespace sr::player

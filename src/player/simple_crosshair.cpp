@@ -50,7 +50,9 @@ bool SimpleCrosshair::PlayerDead() const { return !m_Player || m_Player->Dead.Ac
 void SimpleCrosshair::Update() {
   Transform* eye = cameraTransform();
   if (!eye || !m_Player) return;
-  auto hit = Physics::Raycast(eye->position(), eye->forward(), autofireDistance);
+  // Trigger volumes (wake zones, attack volumes, pickups) are passed through, as shots pass them.
+  auto hit = Physics::Raycast(eye->position(), eye->forward(), autofireDistance, kDefaultRaycastLayers,
+                              QueryTriggers::Ignore);
   if (hit && hit->collider->layer() == game::layer::kEnemy) {
     onEnemy = true;
     if (!m_Player->Attack.Active()) firing_ = m_Player->Attack.TryStart() || firing_;
@@ -112,9 +114,9 @@ void SimpleCrosshair::OnGUI() {
 
 SR_COMPONENT(SimpleCrosshair, Component) {
   type.Field("EnemyMask", &SimpleCrosshair::EnemyMask);
-  type.Field("onEnemyCrosshair", &SimpleCrosshair::onEnemyCrosshair);
+  type.Field("onEnemyCrosshair", &SimpleCrosshair::onEnemyCrosshair).NamesTexture();
   type.Field("onEnemyCrosshairSize", &SimpleCrosshair::onEnemyCrosshairSize);
-  type.Field("m_ImageCrosshair", &SimpleCrosshair::m_ImageCrosshair);
+  type.Field("m_ImageCrosshair", &SimpleCrosshair::m_ImageCrosshair).NamesTexture();
   type.Field("Hide", &SimpleCrosshair::Hide);
   type.Field("HideOnFirstPersonZoom", &SimpleCrosshair::HideOnFirstPersonZoom);
   type.Field("HideOnDeath", &SimpleCrosshair::HideOnDeath);

@@ -1,8 +1,9 @@
 #pragma once
 // SimpleCrosshair: a crosshair painted straight onto the screen, centred, plus the player's
 // aim helpers along the view.
-//   every frame        a ray of `autofireDistance` fires at an enemy straight ahead and stops
-//                      the fire it started once the ray leaves it (whatever the autofire option);
+//   every frame        a ray of `autofireDistance` (through trigger volumes, as shots go)
+//                      fires at an enemy straight ahead and stops the fire it started once the
+//                      ray leaves it (whatever the autofire option);
 //   every physics step with autofire off, the enemy nearest along the view and in clear sight
 //                      is picked and followed (see EnemyTracking); with aim assist on, the view
 //                      turns toward it unless the player is steering by touch;

@@ -26,6 +26,9 @@ class HudTest : public PlayerTest {
     prompt->AddComponent<ui::Image>([](ui::Image& i) { i.sprite = "hud_crosshair"; });
     fireA = child("FireA").AddComponent<ui::Image>();
     fireB = child("FireB").AddComponent<ui::Image>();
+    fireLabel = test->CreateObject("Label", &fireA->transform()).AddComponent<ui::Text>([](ui::Text& t) {
+      t.color = {1, 1, 1, 0.9f};
+    });
     menuObject = &child("PauseMenu");
     dim = &child("PauseDim");
     hud_ = root.AddComponent<InGameMenu>([&](InGameMenu& m) {
@@ -52,6 +55,7 @@ class HudTest : public PlayerTest {
   GameObject* prompt = nullptr;
   ui::Image* fireA = nullptr;
   ui::Image* fireB = nullptr;
+  ui::Text* fireLabel = nullptr;
   GameObject* menuObject = nullptr;
   GameObject* dim = nullptr;
   InGameMenu* hud_ = nullptr;
@@ -115,9 +119,39 @@ TEST_F(HudTest, AmmunitionHealthAndFireButtons) {
   hud_->UpdateText();
   EXPECT_EQ(fireA->color, glm::vec4(0, 0, 0, 0));
   EXPECT_EQ(fireB->color, glm::vec4(0, 0, 0, 0));
+  EXPECT_EQ(fireLabel->color.a, 0.0f) << "the label goes with its button";
   gm->gss->autofire = false;
   hud_->UpdateText();
   EXPECT_EQ(fireB->color, glm::vec4(1, 1, 1, 0.25f));
+  EXPECT_FLOAT_EQ(fireLabel->color.a, 0.9f) << "and comes back as designed";
+}
+
+// A crosshair component drawing the player's crosshair: the prompt's own stays hidden, stands
+// in while a prompt is up (the player's is put away) and hands back when it goes.
+TEST_F(HudTest, ThePromptStandsInForThePlayersCrosshairOnlyWhileUp) {
+  auto* image = prompt->GetComponent<ui::Image>();
+  test.Step();
+  EXPECT_TRUE(image->enabled()) << "no other crosshair: the prompt's shows";
+  std::string drawn = "hud_crosshair";
+  int owner = 0;
+  hub->CrosshairImage.Provide(&owner, [&] { return drawn; }, [&](const std::string& s) { drawn = s; });
+  test.Step();
+  EXPECT_FALSE(image->enabled()) << "one crosshair on screen";
+
+  hud_->TurnOnInteract("Open", "hud_use");
+  test.Step();
+  EXPECT_TRUE(image->enabled());
+  EXPECT_EQ(image->sprite, "hud_use");
+  EXPECT_EQ(drawn, "") << "the player's crosshair is put away";
+
+  hud_->TurnOffInteract();
+  EXPECT_EQ(drawn, "hud_crosshair");
+  EXPECT_FALSE(image->enabled());
+  EXPECT_EQ(prompt->transform().localScale(), glm::vec3(0.3f));
+
+  hub->CrosshairImage.Withdraw(&owner);
+  test.Step();
+  EXPECT_TRUE(image->enabled()) << "the crosshair component gone: the prompt's shows again";
 }
 
 TEST_F(HudTest, ThePromptPulsesWhileUpAndRestsSmallAfter) {

@@ -107,16 +107,28 @@ TEST_F(SimpleCrosshairTest, AnEnemyBehindCoverIsNeverPicked) {
   EXPECT_FLOAT_EQ(yaw(), 0);
 }
 
-// Trigger volumes and other enemies do not count as cover.
-TEST_F(SimpleCrosshairTest, TriggerVolumesDoNotHideAnEnemy) {
-  Add(false, false);
-  crosshair->set_enabled(false);
-  GameObject& enemy = AddEnemy({0, kEye.y, 12});
-  GameObject& volume = AddWall({0, kEye.y, 6});
-  volume.set_layer(game::layer::kTrigger);
-  volume.GetComponent<BoxCollider>()->set_isTrigger(true);
-  ProbeStep();
-  EXPECT_EQ(crosshair->m_CurrentTrackedEnemy(), &enemy.transform());
+// Trigger volumes (a wake zone, an enemy's own attack volume) are neither cover for the pick nor
+// in the way of the autofire ray: shots pass through them too.
+TEST_F(SimpleCrosshairTest, TriggerVolumesNeitherHideAnEnemyNorBlockTheAutofireRay) {
+  for (int layer : {game::layer::kTrigger, game::layer::kEnemyAttack}) {
+    SCOPED_TRACE(layer);
+    Add(false, false);
+    GameObject& enemy = AddEnemy({0, kEye.y, 8});
+    GameObject& volume = AddWall({0, kEye.y, 4});
+    volume.set_layer(layer);
+    volume.GetComponent<BoxCollider>()->set_isTrigger(true);
+    Physics::SyncTransforms();
+    ProbeStep();
+    EXPECT_EQ(crosshair->m_CurrentTrackedEnemy(), &enemy.transform());
+    test.Step(2);
+    EXPECT_TRUE(crosshair->onEnemy);
+    EXPECT_TRUE(hub->Attack.Active());
+    test->Destroy(&enemy);
+    test->Destroy(&volume);
+    test->Destroy(crosshair);
+    test.Step();
+    hub->Attack.TryStop();
+  }
 }
 
 // Sideways from the view, after the enemy was picked: within the 2-unit probe it is still
