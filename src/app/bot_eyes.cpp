@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
+#include "player/simple_crosshair.h"
 
 #include <algorithm>
 #include <cctype>
@@ -106,6 +107,23 @@ glm::vec3 BotEyes::Eye() const {
   if (!hub) return glm::vec3(0.0f);
   if (const auto* camera = hub->gameObject().GetComponentInChildren<fps::PlayerCamera>()) return camera->transform().position();
   return hub->Position.Get() + glm::vec3(0, 1.6f, 0);
+}
+
+bool BotEyes::EnemyUnderCrosshair(float range) const {
+  fps::PlayerEventHub* hub = Player();
+  const auto* camera = hub ? hub->gameObject().GetComponentInChildren<fps::PlayerCamera>() : nullptr;
+  if (!camera) return false;
+  const Transform& view = camera->transform();
+  const auto hit = Physics::Raycast(view.position(), view.forward(), range, kDefaultRaycastLayers, QueryTriggers::Ignore);
+  if (!hit || !hit->collider) return false;
+  const HurtBox* box = hit->collider->GetComponent<HurtBox>();
+  return box && box->healthScript && !box->healthScript->dead;
+}
+
+bool BotEyes::CrosshairFollowing() const {
+  fps::PlayerEventHub* hub = Player();
+  const auto* crosshair = hub ? hub->gameObject().GetComponent<player::SimpleCrosshair>() : nullptr;
+  return crosshair && (crosshair->m_Tracking() || crosshair->onEnemy);
 }
 
 int BotEyes::Ammo() const {

@@ -78,6 +78,11 @@ class BotEyes {
   float Health() const;
   // Enemies in sight within `range` world units of the eye, nearest first.
   std::vector<EnemySighting> EnemiesInSight(float range) const;
+  // True when the middle of the view rests on a live enemy within `range` world units: what
+  // the player sees as the crosshair over it.
+  bool EnemyUnderCrosshair(float range) const;
+  // True while the crosshair shows it follows an enemy (tinted).
+  bool CrosshairFollowing() const;
 
   // The running level's manager, or null outside a level.
   LevelManager* Level() const;

@@ -241,13 +241,19 @@ class ReachObjectives final : public BotTask {
 
 // A running level with an enemy in sight: face it, aim at the head when the head shows (else
 // the chest), fire when on target, reload when empty, and give ground when hurt and close.
-// The walk to the objectives goes on once nothing is in sight.
+// The walk to the objectives goes on once nothing is in sight. With aim assist the bot only
+// brings the view near the enemy and lets the assist turn it on; with autofire it never fires
+// itself, and leaves a dormant enemy beyond the crosshair's reach to the walk.
 class Fight final : public BotTask {
  public:
   // World units: enemies farther than this are left to come nearer.
   static constexpr float kRange = 30.0f;
   // Frames between shots: the pistol's 0.25 s, give or take a frame.
   static constexpr int kShotFrames = 15;
+  // World units the crosshair fires by itself within (a little short of its 10).
+  static constexpr float kAutofireReach = 9.0f;
+  // Frames the bot leaves the view to the assist without a shot before it aims itself.
+  static constexpr int kAssistPatience = 90;
 
   const char* name() const override { return "fight"; }
   bool Applies(BotContext& c) override {
@@ -256,7 +262,12 @@ class Fight final : public BotTask {
     if (c.run.level != c.eyes.Level() || c.run.playingSince < 0 || c.run.frame - c.run.playingSince <= kLookFrames) {
       return false;
     }
-    const auto seen = c.eyes.EnemiesInSight(kRange);
+    auto seen = c.eyes.EnemiesInSight(kRange);
+    if (c.run.aim == BotAim::Autofire) {
+      // A dormant enemy beyond the crosshair's reach is left be: the walk on wakes it, and then
+      // it comes.
+      std::erase_if(seen, [](const EnemySighting& e) { return !e.awake && e.distance > kAutofireReach; });
+    }
     if (seen.empty()) return false;
     target_ = seen.front();
     return true;
@@ -270,20 +281,38 @@ class Fight final : public BotTask {
     const float yawTurn = BotPilot::TurnBetween(view.pitchYaw.y, BotPilot::YawOf(to));
     const float pitchWanted = -std::asin(std::clamp(to.y / length, -1.0f, 1.0f)) * 57.29578f;
     const float pitchTurn = BotPilot::TurnBetween(view.pitchYaw.x, pitchWanted);
-    // Most of the way each frame: the look is smoothed over a few frames and would overshoot.
-    c.hands.Look({std::clamp(yawTurn * 0.45f, -15.0f, 15.0f) / BotPilot::kDegreesPerPixel,
-                  -std::clamp(pitchTurn * 0.45f, -10.0f, 10.0f) / BotPilot::kDegreesPerPixel});
+    const float off = std::max(std::abs(yawTurn), std::abs(pitchTurn));
 
-    // On target when the error is inside the part aimed at (about its radius at this range).
+    bool look = true;
+    if (c.run.aim == BotAim::AimAssist) {
+      // Hands off while the crosshair shows it follows an enemy, and for a moment once the view
+      // is near enough for the assist's probe to take one (about half a unit to the side). An
+      // assist that has not brought the crosshair onto an enemy after a while is helped out.
+      const float rough = std::clamp(std::atan(0.5f / length) * 57.29578f, 1.0f, 4.0f);
+      const bool leave = c.eyes.CrosshairFollowing() || off < rough;
+      if (!leave || c.run.frame - lastShot_ < kShotFrames) handsOffSince_ = -1;
+      if (leave && handsOffSince_ < 0) handsOffSince_ = c.run.frame;
+      look = !leave || c.run.frame - handsOffSince_ > kAssistPatience;
+    }
+    if (look) {
+      // Most of the way each frame: the look is smoothed over a few frames and would overshoot.
+      c.hands.Look({std::clamp(yawTurn * 0.45f, -15.0f, 15.0f) / BotPilot::kDegreesPerPixel,
+                    -std::clamp(pitchTurn * 0.45f, -10.0f, 10.0f) / BotPilot::kDegreesPerPixel});
+    }
+
+    // On target when the error is inside the part aimed at (about its radius at this range);
+    // with the assist, when the crosshair rests on the enemy wherever the assist put it.
     const float tolerance = std::max(0.5f, std::atan(0.1f / length) * 57.29578f);
-    const bool onTarget = std::abs(yawTurn) < tolerance && std::abs(pitchTurn) < tolerance;
+    const bool onTarget = c.run.aim == BotAim::AimAssist ? c.eyes.EnemyUnderCrosshair(kRange)
+                                                         : std::abs(yawTurn) < tolerance && std::abs(pitchTurn) < tolerance;
     if (c.eyes.Ammo() == 0) {
       if (c.eyes.SpareAmmo() > 0 && c.run.frame - lastReload_ > 90) {
         c.hands.Press("Reload");
         lastReload_ = c.run.frame;
       }
-    } else if (onTarget && c.run.frame - lastShot_ >= kShotFrames) {
+    } else if (c.run.aim != BotAim::Autofire && onTarget && c.run.frame - lastShot_ >= kShotFrames) {
       c.hands.Press("Fire1");
+      ++c.run.firePresses;
       lastShot_ = c.run.frame;
     }
     // Hurt and within reach of a blow: back away while shooting; otherwise hold the ground.
@@ -295,6 +324,7 @@ class Fight final : public BotTask {
   EnemySighting target_;
   int lastShot_ = -1000;
   int lastReload_ = -1000;
+  int handsOffSince_ = -1;
 };
 
 }  // namespace

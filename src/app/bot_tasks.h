@@ -37,8 +37,16 @@ struct BotLevelResult {
   bool cleared() const { return result == "cleared"; }
 };
 
+// How the bot aims and fires, and the crosshair options it plays with.
+enum class BotAim {
+  Manual,     ///< Both options off: it aims and fires itself.
+  AimAssist,  ///< Aim assist on: it aims roughly, lets the assist finish and fires on the enemy.
+  Autofire,   ///< Autofire on: it aims and never fires itself; the crosshair fires.
+};
+
 // The bot's progress through its list of levels, shared by the tasks.
 struct BotRun {
+  BotAim aim = BotAim::Manual;
   std::vector<std::string> levels;  ///< To play, in order.
   std::size_t index = 0;            ///< The one being played.
   std::vector<BotLevelResult> results;
@@ -52,6 +60,7 @@ struct BotRun {
   bool aborted = false;
   int toTensionBefore = 0;  ///< The sound manager's switch counts when the attempt began.
   int toCalmBefore = 0;
+  int firePresses = 0;  ///< Times the bot pressed fire itself, over the whole run.
 
   bool Done() const { return aborted || index >= levels.size(); }
   const std::string& wanted() const { return levels[index]; }

@@ -1,5 +1,6 @@
 #include "app/campaign_bot.h"
 
+#include "app/command_line.h"
 #include "core/game_manager.h"
 #include "core/level_data_asset.h"
 #include "platform/engine/engine.h"
@@ -24,10 +25,25 @@ std::string Clock(float seconds) {
 
 }  // namespace
 
+BotOptions BotOptionsOf(const RunOptions& options) {
+  BotOptions bot;
+  bot.levels = options.botLevels;
+  bot.aim = options.botAimAssist ? BotAim::AimAssist : options.botAutofire ? BotAim::Autofire : BotAim::Manual;
+  return bot;
+}
+
 CampaignBot::CampaignBot(Engine& engine, input::ScriptedInputSource& script, BotOptions options)
     : engine_(engine), hands_(script), eyes_(engine), tasks_(StandardTasks()) {
   run_.levels = options.levels.empty() ? CampaignLevels(engine) : std::move(options.levels);
   run_.levelFrames = static_cast<int>(options.levelSeconds * 60.0f);
+  run_.aim = options.aim;
+}
+
+void CampaignBot::SetAimOptions() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || !gm->gss || eyes_.Level()) return;
+  gm->gss->aimassist = run_.aim == BotAim::AimAssist;
+  gm->gss->autofire = run_.aim == BotAim::Autofire;
 }
 
 CampaignBot::~CampaignBot() = default;
@@ -52,6 +68,7 @@ void CampaignBot::BeforeFrame() {
     hands_.Release();
     return;
   }
+  SetAimOptions();
   BotContext context{eyes_, hands_, run_};
   const BotTask* acting = nullptr;
   for (const auto& task : tasks_) {
@@ -92,7 +109,9 @@ void CampaignBot::PrintTable(std::ostream& out) const {
   }
   int cleared = 0;
   for (const BotLevelResult& row : run_.results) cleared += row.cleared();
-  out << fmt::format("{} of {} levels cleared\n", cleared, run_.levels.size());
+  static constexpr const char* kAim[] = {"manual aim", "aim assist", "autofire"};
+  out << fmt::format("{} of {} levels cleared ({}; the bot pressed fire {} times)\n", cleared, run_.levels.size(),
+                     kAim[static_cast<int>(run_.aim)], run_.firePresses);
 }
 
 }  // namespace sr::app

@@ -30,7 +30,13 @@ namespace sr::app {
 struct BotOptions {
   std::vector<std::string> levels;  ///< Level names to play in order; empty: the campaign list.
   float levelSeconds = 300.0f;      ///< Seconds (at 60 frames a second) allowed per level, menus included.
+  // The crosshair options it plays with (set in the menus, before each level) and how it aims.
+  BotAim aim = BotAim::Manual;
 };
+
+struct RunOptions;
+// The bot's options from the command line's.
+BotOptions BotOptionsOf(const RunOptions& options);
 
 class CampaignBot {
  public:
@@ -50,6 +56,9 @@ class CampaignBot {
   // once per start; for pictures of level starts.
   std::optional<std::string> LevelStartShown() const;
 
+  // Times the bot pressed fire itself, over the run.
+  int firePresses() const { return run_.firePresses; }
+
   // Names of the levels the bot plays when none are given: the campaign list of the game data.
   static std::vector<std::string> CampaignLevels(Engine& engine);
 
@@ -60,6 +69,9 @@ class CampaignBot {
   BotRun run_;
   std::vector<std::unique_ptr<BotTask>> tasks_;
   const BotTask* lastTask_ = nullptr;
+
+  // Outside a level: the crosshair options of the bot's aim, as a player sets them in the menus.
+  void SetAimOptions();
 };
 
 }  // namespace sr::app

@@ -100,6 +100,9 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cli.add_option("--levels", options.botLevels, "With --bot: the levels to play, in order (default: the campaign)")
       ->delimiter(',');
   cli.add_flag("--window", options.window, "With --bot: play in a window");
+  cli.add_flag("--aim-assist", options.botAimAssist,
+               "With --bot: aim assist on; the bot aims roughly and lets the assist finish");
+  cli.add_flag("--autofire", options.botAutofire, "With --bot: autofire on; the bot never presses fire itself");
 
   CLI::App* check = cli.add_subcommand("check-data", "Validate every file of the designer data folder");
   CLI::App* save = cli.add_subcommand("save", "Read or write save files");
@@ -126,8 +129,12 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (*build) return RunSaveBuild(buildFile, std::cin, err);
 
   if (!screenshot.empty()) options.screenshot = screenshot;
-  if ((!options.botLevels.empty() || options.window) && !options.bot) {
-    err << "stormreach: --levels and --window go with --bot\n";
+  if ((!options.botLevels.empty() || options.window || options.botAimAssist || options.botAutofire) && !options.bot) {
+    err << "stormreach: --levels, --window, --aim-assist and --autofire go with --bot\n";
+    return kUsageError;
+  }
+  if (options.botAimAssist && options.botAutofire) {
+    err << "stormreach: --aim-assist and --autofire exclude each other (the options lock each other)\n";
     return kUsageError;
   }
   if (options.bot) {

@@ -25,6 +25,8 @@ struct RunOptions {
   bool bot = false;                        ///< The campaign bot plays (headless unless `window`).
   std::vector<std::string> botLevels;      ///< Levels the bot plays, in order; empty: the campaign.
   bool window = false;                     ///< With `bot`: play in a window, visibly.
+  bool botAimAssist = false;               ///< With `bot`: play with aim assist on.
+  bool botAutofire = false;                ///< With `bot`: play with autofire on (never pressing fire).
 };
 
 // The designer data folder: $STORMREACH_GAME_DATA, else the data/ of the source tree.

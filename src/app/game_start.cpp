@@ -48,7 +48,7 @@ std::unique_ptr<CampaignBot> StartBot(Engine& engine, input::Input& input, input
                                       const RunOptions& options) {
   if (!options.bot) return nullptr;
   input.AddSource(script);
-  return std::make_unique<CampaignBot>(engine, script, BotOptions{options.botLevels});
+  return std::make_unique<CampaignBot>(engine, script, BotOptionsOf(options));
 }
 
 void EndGame(Engine& engine) {

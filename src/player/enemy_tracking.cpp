@@ -16,7 +16,10 @@ void TurnViewToward(fps::PlayerEventHub& player, const Transform& camera, const 
   const glm::vec3 eye = camera.position();
   const glm::vec3 toward = point - eye;
   if (glm::dot(toward, toward) < 1e-12f) return;  // standing in the point: no direction to look
-  const glm::quat from = camera.rotation();
+  // From the player's aim, not the camera's rotation: that carries the passing recoil kick and
+  // shake, which written back as the aim would stay in it and walk the view off the enemy.
+  const glm::vec2 aim = player.Rotation.Get();
+  const glm::quat from = math::QuatFromEuler(aim.x, aim.y, 0.0f);
   const glm::quat to = math::LookRotation(toward, math::kUp);
   const glm::vec3 euler = math::EulerAngles(math::Slerp(from, to, std::clamp(factor, 0.0f, 1.0f)));
   player.Rotation.Set({euler.x, euler.y});

@@ -29,9 +29,10 @@ class PlayerEventHub;
 
 namespace sr::player {
 
-// One step of the view toward `point`: the camera's world rotation is turned a fraction
-// `factor` (clamped to 0..1) of the way toward looking at `point`, and written to the player's
-// look rotation as (pitch, yaw) in [0, 360). Roll is dropped.
+// One step of the view toward `point`: the player's aim (its look rotation, without the
+// camera's passing recoil kick and shake) is turned a fraction `factor` (clamped to 0..1) of
+// the way toward looking from the camera at `point`, and written back as (pitch, yaw) in
+// [0, 360). Roll is dropped.
 void TurnViewToward(fps::PlayerEventHub& player, const Transform& camera, const glm::vec3& point, float factor);
 
 // The aim-assist turn factor per second of tick time.

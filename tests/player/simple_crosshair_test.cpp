@@ -179,6 +179,22 @@ TEST_F(SimpleCrosshairTest, TwoCollidersOfOneEnemyGiveTwoTurnSteps) {
   EXPECT_GT(turned[1], turned[0] * 1.5f);
 }
 
+// A shot's recoil kicks the camera for a moment; the assist turns the aim, so the kick is not
+// folded into it (else every shot would walk the view off the enemy it holds).
+TEST_F(SimpleCrosshairTest, TheAssistTurnsTheAimNotTheRecoilKick) {
+  Add(false, true);
+  crosshair->set_enabled(false);
+  camera->SetLook({0, 0});
+  AddEnemy({0, kEye.y, 15});
+  hub->RecoilKick.Send(0.0f, 3.0f);
+  camera->SetLook({0, 0});  // applies the kick to the camera
+  for (int step = 0; step < 20; ++step) ProbeStep();
+  ASSERT_TRUE(crosshair->m_Tracking());
+  const glm::vec2 look = hub->Rotation.Get();
+  EXPECT_NEAR(std::fmod(look.x + 180.0f, 360.0f) - 180.0f, 0.0f, 0.05f) << "the aim stays on the enemy";
+  EXPECT_NEAR(std::fmod(look.y + 180.0f, 360.0f) - 180.0f, 0.0f, 0.05f);
+}
+
 TEST_F(SimpleCrosshairTest, TouchSteeringStopsTheTurnButNotTheTracking) {
   Add(false, true);
   crosshair->set_enabled(false);
