@@ -49,6 +49,8 @@ TEST(CommandLine, BadValuesAreRefusedSayingWhatIsExpected) {
       {{"--seed", "12x"}, "--seed: expected a whole number"},
       {{"--data-dir", ""}, "--data-dir: expected a folder for the save file and the log, got an empty name"},
       {{"--window-size", "10x10"}, "--window-size: expected WIDTHxHEIGHT between 64 and 16384"},
+      {{"--autofire"}, "go with --bot"},
+      {{"--bot", "--aim-assist", "--autofire"}, "--aim-assist and --autofire exclude each other"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

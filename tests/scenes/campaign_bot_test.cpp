@@ -36,7 +36,8 @@ using sr::testing::TempDir;
 
 // One bot run in a fresh engine on the shipped data, with the data folder given.
 std::vector<BotLevelResult> PlayWithBot(const std::filesystem::path& dataFolder, std::vector<std::string> levels,
-                                        bool* allCleared = nullptr) {
+                                        bool* allCleared = nullptr, BotAim aim = BotAim::Manual,
+                                        int* firePresses = nullptr) {
   log::Capture quiet;  // the run's log stays off the console
   EngineOptions options;
   options.gameDataDir = SourceDir() / "data";
@@ -48,13 +49,14 @@ std::vector<BotLevelResult> PlayWithBot(const std::filesystem::path& dataFolder,
   input::ScriptedInputSource script;
   systems.input.AddSource(script);
   EXPECT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
-  CampaignBot bot(engine, script, BotOptions{std::move(levels), 120.0f});
+  CampaignBot bot(engine, script, BotOptions{std::move(levels), 120.0f, aim});
   for (int frame = 0; frame < 60 * 60 * 10 && !bot.Done(); ++frame) {
     bot.BeforeFrame();
     engine.Frame(1.0f / 60.0f);
   }
   EXPECT_TRUE(bot.Done());
   if (allCleared) *allCleared = bot.AllCleared();
+  if (firePresses) *firePresses = bot.firePresses();
   engine.application().NotifyQuitting();
   engine.NotifyQuit();
   return bot.results();
@@ -93,6 +95,25 @@ TEST(CampaignBot, ClearsTheFirstLevelFromAFreshDataFolderAndTheSaveKeepsIt) {
   EXPECT_EQ(levels[0].at("status"), 2) << "Cleared";
   EXPECT_NEAR(levels[0].at("reward").at("time").get<float>(), rows[0].time, 1e-3f);
   EXPECT_EQ(levels[1].at("status"), 1) << "Unlocked";
+}
+
+// With aim assist the bot only aims roughly and fires once the crosshair rests on an enemy;
+// with autofire it never presses fire. Either way the crosshair carries it through Harbor.
+TEST(CampaignBot, ClearsTheFirstLevelWithAimAssistAndWithAutofire) {
+  for (BotAim aim : {BotAim::AimAssist, BotAim::Autofire}) {
+    SCOPED_TRACE(static_cast<int>(aim));
+    TempDir folder;
+    int presses = -1;
+    const std::vector<BotLevelResult> rows = PlayWithBot(folder.path(), {"Harbor"}, nullptr, aim, &presses);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].result, "cleared");
+    EXPECT_GE(rows[0].kills, 3);
+    if (aim == BotAim::Autofire) {
+      EXPECT_EQ(presses, 0) << "the crosshair did all the firing";
+    } else {
+      EXPECT_GT(presses, 0);
+    }
+  }
 }
 
 TEST(CampaignBot, TheSameSeedPlaysTheSameRun) {
