@@ -96,6 +96,9 @@ def group_node(scene, g):
         node.add(area)
     if g.extra.children:
         node.add(g.extra)
+    if not BARE:
+        for scripted in g.scripted:
+            node.add(scripted)
     return node
 
 

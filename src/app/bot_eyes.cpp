@@ -6,12 +6,15 @@
 #include "level/level_group.h"
 #include "level/level_manager.h"
 #include "level/level_selection.h"
+#include "menus/tutorial.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/fps/player_camera.h"
 #include "platform/fps/player_event_hub.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
@@ -85,6 +88,19 @@ std::string BotEyes::ListTab(const std::string& level) const {
   }
   return {};
 }
+
+BotEyes::TutorialAsk BotEyes::TutorialWaiting() const {
+  const menus::TutClick* catcher = engine_.FindObjectOfType<menus::TutClick>();
+  if (!catcher || !catcher->tutorial) return TutorialAsk::None;
+  return catcher->tutorial->phase == menus::Phase::two ? TutorialAsk::Look : TutorialAsk::Move;
+}
+
+bool BotEyes::TouchMode() const {
+  const input::Input* in = input::InputSystem::Of(engine_);
+  return in && in->TouchMode();
+}
+
+glm::vec2 BotEyes::ScreenSize() const { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 fps::PlayerEventHub* BotEyes::Player() const {
   fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();

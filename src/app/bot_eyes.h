@@ -94,6 +94,15 @@ class BotEyes {
   std::vector<glm::vec3> Objectives() const;
   // The results the clear screen shows and the game keeps for `level`, once it has been cleared.
   std::optional<BotRecord> Record(const std::string& level) const;
+  // What a tutorial hint that waits for the player asks: to move or to look; None when no hint
+  // waits.
+  enum class TutorialAsk { None, Move, Look };
+  TutorialAsk TutorialWaiting() const;
+  // Whether the player plays by touch (the on-screen controls show).
+  bool TouchMode() const;
+  // The screen's size in pixels.
+  glm::vec2 ScreenSize() const;
+
   // The level the game has chosen (the one the next level scene plays).
   std::string ChosenLevel() const;
   // The level after the chosen one in its list, or empty.

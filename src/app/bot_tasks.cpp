@@ -180,6 +180,39 @@ class LeaveClearScreen final : public BotTask {
   int shownSince_ = -1;
 };
 
+// A tutorial hint that waits: read it, then do what it asks with the device in play. By touch
+// that is a tap on the half of the screen the hint lights; with keys and mouse, the walk key
+// for the move hint and a turn of the mouse for the look hint.
+class FollowTutorial final : public BotTask {
+ public:
+  const char* name() const override { return "follow the tutorial"; }
+  bool Applies(BotContext& c) override {
+    const BotEyes::TutorialAsk ask = c.eyes.Level() ? c.eyes.TutorialWaiting() : BotEyes::TutorialAsk::None;
+    if (ask != ask_) shownSince_ = c.run.frame;
+    ask_ = ask;
+    return ask != BotEyes::TutorialAsk::None;
+  }
+  void Act(BotContext& c) override {
+    if (c.run.frame - shownSince_ < kLookFrames) {
+      c.hands.Release();
+      return;
+    }
+    const bool move = ask_ == BotEyes::TutorialAsk::Move;
+    if (c.eyes.TouchMode()) {
+      const glm::vec2 screen = c.eyes.ScreenSize();
+      c.TapOnce({screen.x * (move ? 0.25f : 0.75f), screen.y * 0.5f});
+    } else if (move) {
+      c.hands.Move(1.0f);
+    } else {
+      c.hands.Look({40.0f, 0.0f});
+    }
+  }
+
+ private:
+  BotEyes::TutorialAsk ask_ = BotEyes::TutorialAsk::None;
+  int shownSince_ = 0;
+};
+
 // A running level: walk to each objective in turn, the last being the goal.
 class ReachObjectives final : public BotTask {
  public:
@@ -335,6 +368,7 @@ std::vector<std::unique_ptr<BotTask>> StandardTasks() {
   tasks.push_back(std::make_unique<LeaveClearScreen>());
   tasks.push_back(std::make_unique<PickLevel>());
   tasks.push_back(std::make_unique<PassShop>());
+  tasks.push_back(std::make_unique<FollowTutorial>());
   tasks.push_back(std::make_unique<Fight>());
   tasks.push_back(std::make_unique<ReachObjectives>());
   return tasks;

@@ -1,5 +1,6 @@
 #include "menus/tutorial.h"
 
+#include "core/game_layers.h"
 #include "core/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -7,6 +8,7 @@
 #include "platform/fps/global_pause.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
+#include "platform/physics/collider.h"
 #include "platform/render/screen.h"
 
 namespace sr::menus {
@@ -57,24 +59,44 @@ void Tutorial::UnPaused() {
 
 void TutClick::Start() {
   if (!tutorial) tutorial = Ref<Tutorial>(gameObject().GetComponentInParent<Tutorial>());
+  if (const input::Input* in = input::InputSystem::Of(engine())) {
+    horizontal_ = in->FindAxis("Horizontal");
+    vertical_ = in->FindAxis("Vertical");
+    mouseX_ = in->FindAxis("Mouse X");
+    mouseY_ = in->FindAxis("Mouse Y");
+  }
+}
+
+void TutClick::OnEnable() { idleSeen_ = false; }
+
+bool TutClick::DeviceAsks(const input::Input& in) const {
+  const auto moved = [&](input::AxisId axis) { return axis && in.GetAxisRaw(axis) != 0.0f; };
+  if (tutorial->phase == Phase::two) return moved(mouseX_) || moved(mouseY_);
+  return moved(horizontal_) || moved(vertical_);
 }
 
 void TutClick::Update() {
   const input::Input* in = input::InputSystem::Of(engine());
   if (!in || !tutorial) return;
-  float x;
-  if (in->TouchCount() > 0) {
-    x = in->GetTouch(0).position.x;
-  } else if (in->GetMouseButton(0)) {
-    x = in->MousePosition().x;
-  } else {
-    return;
+  bool counts = false;
+  if (in->TouchCount() > 0 || in->GetMouseButton(0)) {
+    const float x = in->TouchCount() > 0 ? in->GetTouch(0).position.x : in->MousePosition().x;
+    const float half = static_cast<float>(Screen::width() / 2);
+    counts = tutorial->phase == Phase::two ? x > half : x < half;
+  } else if (!in->TouchMode()) {
+    const bool asks = DeviceAsks(*in);
+    counts = asks && idleSeen_;
+    if (!asks) idleSeen_ = true;
   }
-  const float half = static_cast<float>(Screen::width() / 2);
-  const bool counts = tutorial->phase == Phase::two ? x > half : x < half;
   if (!counts) return;
   gameObject().SetActive(false);
   fps::GlobalPause::SetPaused(false);
+}
+
+void TutorialVolume::OnTriggerEnter(Collider& other) {
+  if (entered || !other.gameObject().CompareTag(game::tag::kPlayer)) return;
+  entered = true;
+  onEnter.Invoke();
 }
 
 SR_ENUM(Phase, {"one", 0}, {"two", 1});
@@ -90,6 +112,10 @@ SR_COMPONENT(Tutorial, Component) {
   type.Operation("Completed", &Tutorial::Completed);
 }
 
-SR_COMPONENT(TutClick, Component) { type.Field("tutorial", &TutClick::tutorial); }
+SR_COMPONENT(TutClick, Component) { type.Field("tutorial", &TutClick::tutorial).Field("evt", &TutClick::evt); }
+
+SR_COMPONENT(TutorialVolume, Component) {
+  type.Field("onEnter", &TutorialVolume::onEnter).Field("entered", &TutorialVolume::entered);
+}
 
 }  // namespace sr::menus

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace sr::testing {
 namespace {
 
@@ -40,6 +42,7 @@ class TutorialTest : public ::testing::Test {
     look->SetActive(false);
     catcher = &test->CreateObject("Catcher", &move->transform());
     catcher->AddComponent<TutClick>();
+    test->CreateObject("Catcher", &look->transform()).AddComponent<TutClick>();
     tutorial = root->AddComponent<Tutorial>([&](Tutorial& t) {
       t.moveTut = Ref<GameObject>(move);
       t.lookTut = Ref<GameObject>(look);
@@ -78,6 +81,60 @@ TEST_F(TutorialTest, TheMoveHintPausesAfterASecondAndOnlyTheLeftHalfResumes) {
   EXPECT_TRUE(move->activeSelf()) << "the panel waits for UnPaused";
   tutorial->UnPaused();
   EXPECT_FALSE(move->activeSelf());
+}
+
+// Away from touch, each hint also takes what its card asks of keys, mouse or pad, but only input
+// that starts after the hint opened: a key already held when it comes up does not skip it.
+TEST_F(TutorialTest, KeysMouseAndPadResumeTheHintThatAsksForThem) {
+  using Give = std::function<void(input::ScriptedInputSource::FrameScript&)>;
+  struct Case {
+    const char* what;
+    bool lookPhase;
+    Give give;
+    bool resumes;
+  };
+  const Case cases[] = {
+      {"W in the move hint", false, [](auto& f) { f.KeyDown(input::Key::W); }, true},
+      {"the left stick in the move hint", false, [](auto& f) { f.SetAxis("Horizontal", -0.6f); }, true},
+      {"a mouse movement in the move hint", false, [](auto& f) { f.MouseMoveBy({40, 0}); }, false},
+      {"a mouse movement in the look hint", true, [](auto& f) { f.MouseMoveBy({40, 0}); }, true},
+      {"the right stick in the look hint", true, [](auto& f) { f.SetAxis("Mouse Y", 0.5f); }, true},
+      {"W in the look hint", true, [](auto& f) { f.KeyDown(input::Key::W); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(false);
+    if (c.lookPhase) {
+      tutorial->LookTut();
+    } else {
+      test.RunFor(1.1f);
+    }
+    ASSERT_TRUE(paused());
+    test.Step(2);
+    auto frame = script.Next();
+    c.give(frame);
+    test.Step(2);
+    EXPECT_EQ(paused(), !c.resumes);
+    script.Next().KeyUp(input::Key::W).ClearAxis("Horizontal").ClearAxis("Mouse Y");
+    tutorial->UnPaused();
+    root->SetActive(false);
+    test.Step(2);
+    GameManager::Instance()->tutFinished = false;
+  }
+}
+
+TEST_F(TutorialTest, AKeyHeldAsTheMoveHintOpensDoesNotSkipIt) {
+  Make(false);
+  script.Next().KeyDown(input::Key::W);
+  test.RunFor(1.3f);
+  EXPECT_TRUE(move->activeSelf());
+  EXPECT_TRUE(paused()) << "still held from before the hint";
+  script.Next().KeyUp(input::Key::W);
+  test.Step(2);
+  EXPECT_TRUE(paused());
+  script.Next().KeyDown(input::Key::W);
+  test.Step(2);
+  EXPECT_FALSE(paused());
 }
 
 TEST_F(TutorialTest, TheLookHintFinishesTheTutorialAsItOpens) {

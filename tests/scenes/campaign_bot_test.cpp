@@ -95,6 +95,8 @@ TEST(CampaignBot, ClearsTheFirstLevelFromAFreshDataFolderAndTheSaveKeepsIt) {
   EXPECT_EQ(levels[0].at("status"), 2) << "Cleared";
   EXPECT_NEAR(levels[0].at("reward").at("time").get<float>(), rows[0].time, 1e-3f);
   EXPECT_EQ(levels[1].at("status"), 1) << "Unlocked";
+  EXPECT_EQ(save.at("tutFinished"), true) << "the bot went through the first play's tutorial";
+  EXPECT_EQ(save.at("firstTime"), false);
 }
 
 // With aim assist the bot only aims roughly and fires once the crosshair rests on an enemy;

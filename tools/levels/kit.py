@@ -288,6 +288,7 @@ class Group:
         self.environment = None
         self.sun = None
         self.extra = Node("Props")  # group-only scenery, shown while the level runs
+        self.scripted = []  # group objects made of game components (left out of bare scenes)
 
     def target(self, x, z, y=0.0):
         self.targets.append((x, y, z))

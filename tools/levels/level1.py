@@ -107,6 +107,69 @@ def harbor(scene):
     g.wake("B", -9.0, 20.8, 12, 12)
     g.enemy("Walker", -12.9, 28.2, yaw=152, pack="B")
     g.enemy("Runner", -11.8, 29.4, yaw=152, pack="B")
+    tutorial(g, look_z=-25.5, done_z=-21.5)
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=None):
+    r = {"type": "RectLayout", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    r["anchoredPosition"] = list(pos)
+    r["sizeDelta"] = list(size)
+    return r
+
+
+def label(text, size, color, align="MiddleCenter"):
+    return {"type": "Text", "text": text, "fontSize": size, "font": "DejaVuSans-Bold", "alignment": align,
+            "color": list(color), "raycastTarget": False}
+
+
+def hint_panel(path, name, title, half, keys, pad, touch):
+    """One hint: a full-screen catcher that dims the paused game and lights the half of the
+    screen the hint is about (it goes at the first touch that counts), and a card at the top with
+    the hint in the words of the device in use (it stays until the tutorial hides it)."""
+    panel = Node(name, active=False, components=[rect((0, 0), (1, 1))])
+    left = half == "left"
+    catcher = panel.add(Node("Catcher", components=[rect((0, 0), (1, 1)), {
+        "type": "Image", "color": [0.02, 0.03, 0.05, 0.35]}, {"type": "TutClick"}]))
+    lit = catcher.add(Node("Half", components=[
+        rect((0, 0) if left else (0.5, 0), (0.5, 1) if left else (1, 1), size=(-24, -24)),
+        {"type": "Image", "color": [0.35, 0.75, 1.0, 0.16], "raycastTarget": False}]))
+    lit.add(Node("Label", components=[rect((0, 0.5), (1, 0.5), (0, -40), (0, 90)), label(title, 64, (0.8, 0.92, 1, 0.9))]))
+    card = panel.add(Node("Card", components=[
+        rect((0.5, 1), (0.5, 1), (0, -96), (820, 132), pivot=(0.5, 1)),
+        {"type": "Image", "color": [0.04, 0.05, 0.07, 0.86], "raycastTarget": False}]))
+    card.add(Node("Title", components=[rect((0, 1), (1, 1), (0, -12), (-40, 44), pivot=(0.5, 1)),
+                                        label(title, 32, (1, 0.82, 0.3, 1))]))
+    card.add(Node("Body", components=[rect((0, 0), (1, 0), (0, 18), (-40, 56), pivot=(0.5, 0)),
+                                       label("", 24, (1, 1, 1, 0.95)),
+                                       {"type": "DeviceHint", "keys": keys, "pad": pad, "touch": touch}]))
+    return panel
+
+
+def tutorial(g, look_z, done_z):
+    """The first play's two hints: moving (paused a second after the level starts), then looking
+    (paused once the player has walked to `look_z`); both cards go at `done_z`. Each volume spans
+    the quay, so there is no way round it."""
+    path = f"Groups/{g.area}/Tutorial"
+    t = Node("Tutorial", comment="The tutorial: shown on the first play only (the game manager's tutFinished, saved)",
+             components=[{"type": "Canvas", "sortOrder": 5},
+                         {"type": "Tutorial", "moveTut": f"{path}/MoveHint", "lookTut": f"{path}/LookHint"}])
+    t.add(hint_panel(path, "MoveHint", "MOVE", "left",
+                     "Press W A S D to walk and hold Shift to run",
+                     "Push the left stick to walk",
+                     "Touch the left half of the screen and drag to walk"))
+    t.add(hint_panel(path, "LookHint", "LOOK", "right",
+                     "Move the mouse to look around and aim",
+                     "Push the right stick to look around and aim",
+                     "Touch the right half of the screen and drag to look around"))
+    me = {"object": path, "component": "Tutorial"}
+    volumes = Node("TutorialVolumes")
+    for name, z, calls in (("Look", look_z, ["UnPaused", "LookTut"]), ("Done", done_z, ["UnPaused", "Completed"])):
+        volumes.add(Node(name, pos=[0, 1.5, z], layer=27, components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [28, 3, 1]},
+            {"type": "TutorialVolume", "onEnter": [dict(me, call=c) for c in calls]}]))
+    g.scripted += [t, volumes]
 
 
 def warehouse(scene):
