@@ -8,18 +8,27 @@
 //   keys    Gun1..Gun4 pick a slot (the highest wins a tie; the active one plays nothing),
 //           Fire, Ads (held: aim down sights, field of view 30), Reload, Q shows the key;
 //   move    Forward/Backward/Left/Right on the camera's heading, at one speed on diagonals,
-//           SprintSpeed while left shift is held and the right mouse button is not.
+//           SprintSpeed while left shift is held and the right mouse button is not;
+//           A ledge up to StepOffset is stepped onto, a wall is slid along, a slope is followed;
+//   jump    Jump (Space) from the ground, at JumpSpeed upward;
+//   crouch  held Crouch (C) or left control: the capsule shrinks to CrouchHeight with its feet
+//           where they were, the camera drops with it, CrouchSpeed and no sprint; it stands
+//           again only where there is headroom.
+// While the game is paused it neither reads keys nor turns, and the cursor is free.
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/input/key.h"
+#include "platform/physics/physics.h"
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sr {
+class CapsuleCollider;
 class Rigidbody;
 }
 
@@ -51,12 +60,20 @@ class FpsControllerScript final : public Component {
   float IdleHeadBobSpeed = 1;
   float WalkingHeadBobAmount = 0.1f;
   float WalkingHeadBobSpeed = 0.25f;
+  input::Key Jump = input::Key::Space, Crouch = input::Key::C;
+  float JumpSpeed = 5;      ///< world units per second, upward
+  float CrouchHeight = 1.1f;  ///< capsule height crouched, world units
+  float CrouchSpeed = 120;  ///< as MoveSpeed: world units per second per step second
+  float StepOffset = 0.3f;  ///< the highest ledge walked up without a jump, world units
 
   // ---- State ----
   PingPongCurve IdleCurve;
   PingPongCurve WalkingHeadBobCurve;
   // The animation states played this frame, in order (for the HUD's debug line and tests).
   const std::vector<std::string>& played() const { return played_; }
+
+  bool Grounded() const;
+  bool crouching() const { return crouching_; }
 
   // The pitch rule: within (80, 180) → 80, within (180, 280) → 280; others (180 too) unchanged.
   static float ClampPitch(float degrees);
@@ -70,8 +87,24 @@ class FpsControllerScript final : public Component {
   void PlayAction(const std::string& action);
   void ActivateSlot(int slot);
 
+  // Steepest ground walked on: the cosine of 45 degrees, as the y of a surface's normal.
+  static constexpr float kWalkable = 0.7f;
+  // What the body stands on: a short sphere cast down from the capsule's lower half.
+  std::optional<RaycastHit> Ground() const;
+  // The move of this step (world units per second) after what stands in its way: a ledge up
+  // to StepOffset is stepped onto, a wall is slid along.
+  glm::vec3 Obstacles(glm::vec3 move, float step);
+  // Shrinks or restores the capsule; standing up waits for headroom.
+  void SetCrouched(bool crouched);
+
   Ref<Rigidbody> rgbdy;
   std::vector<std::string> played_;
+  bool jumpQueued_ = false;
+  bool crouching_ = false;
+  bool pausedCursor_ = false;  ///< The cursor was given back for a pause.
+  float standHeight_ = 2;        ///< the capsule's height as designed
+  glm::vec3 standCenter_{0.0f};  ///< and its centre
+  float camRest_ = 0.5f;         ///< the camera's local height as designed
 };
 
 }  // namespace sr::player

@@ -38,6 +38,7 @@ class EnemyFight : public ::testing::TestWithParam<FightCase> {
     app::GameSystems systems = app::InstallSystems(test.engine());
     systems.input.AddSource(script);
     ASSERT_TRUE(test.LoadScene(GetParam().scene));
+    if (GameManager* gm = GameManager::Instance()) gm->tutFinished = true;  // no tutorial pauses the fight
     player = test->FindWithTag("Player");
     ASSERT_TRUE(player);
     hub = player->GetComponent<fps::PlayerEventHub>();

@@ -85,6 +85,7 @@ class LevelRoad : public ::testing::Test {
 
   void OpenMenu() {
     ASSERT_TRUE(test.LoadScene("MainMenu"));
+    gm().tutFinished = true;  // a returning player: no tutorial pauses Harbor
     GameObject& arrow = test->CreateObject("Arrow");
     arrow.AddComponent<RoadArrow>();
     test->DontDestroyOnLoad(arrow);
