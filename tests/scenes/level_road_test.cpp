@@ -85,11 +85,11 @@ class LevelRoad : public ::testing::Test {
 
   void OpenMenu() {
     ASSERT_TRUE(test.LoadScene("MainMenu"));
-    gm().tutFinished = true;  // a returning player: no tutorial pauses Harbor
     GameObject& arrow = test->CreateObject("Arrow");
     arrow.AddComponent<RoadArrow>();
     test->DontDestroyOnLoad(arrow);
     test.Step(2);
+    gm().tutFinished = true;  // a returning player (after the menu's load): no tutorial pauses Harbor
   }
   // From the briefing: the play control, the loading bar, then the level's first frame.
   void PlayFromBriefing() {

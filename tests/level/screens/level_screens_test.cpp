@@ -73,8 +73,8 @@ class LevelScreens : public ::testing::Test {
   }
   void PlayHarbor() {
     ASSERT_TRUE(test.LoadScene("MainMenu"));
-    GameManager::Instance()->tutFinished = true;  // a returning player: no tutorial pauses Harbor
     test.Step(2);
+    GameManager::Instance()->tutFinished = true;  // a returning player (after the menu's load): no tutorial
     ASSERT_TRUE(ui::ClickWidget(test.engine(), "Menu/Panels/Campaign/Grid/Level1").clicked);
     test.Step(2);
     ASSERT_TRUE(ui::ClickWidget(test.engine(), "Briefing/Card/Play").clicked);
