@@ -95,6 +95,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cli.add_option("--window-size", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 1280x720)");
   cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
   cli.add_flag("--touch", options.touch, "Touch mode: on-screen controls, the mouse acts as a finger");
+  std::string virtualPad;
+  cli.add_option("--virtual-pad", virtualPad, "Plug in a game pad played from FILE: timed stick, trigger and button events");
   cli.add_option("--game-data", options.gameDataDir, "Designer data folder (default: the source tree's data/)");
   cli.add_flag("--bot", options.bot, "Let the campaign bot play from the main menu (headless unless --window)");
   cli.add_option("--levels", options.botLevels, "With --bot: the levels to play, in order (default: the campaign)")
@@ -129,6 +131,13 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (*build) return RunSaveBuild(buildFile, std::cin, err);
 
   if (!screenshot.empty()) options.screenshot = screenshot;
+  if (!virtualPad.empty()) {
+    if (options.headless || (!HasDisplay() && !options.screenshot)) {
+      err << "stormreach: --virtual-pad needs a window (a display, or --screenshot)\n";
+      return kUsageError;
+    }
+    options.virtualPad = virtualPad;
+  }
   if ((!options.botLevels.empty() || options.window || options.botAimAssist || options.botAutofire) && !options.bot) {
     err << "stormreach: --levels, --window, --aim-assist and --autofire go with --bot\n";
     return kUsageError;

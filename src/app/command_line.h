@@ -22,6 +22,7 @@ struct RunOptions {
   int windowHeight = 720;
   bool fullscreen = false;
   bool touch = false;                      ///< Touch mode: the mouse stands in for a finger.
+  std::optional<std::filesystem::path> virtualPad;  ///< A scripted game pad (platform/desktop/virtual_pad.h).
   bool bot = false;                        ///< The campaign bot plays (headless unless `window`).
   std::vector<std::string> botLevels;      ///< Levels the bot plays, in order; empty: the campaign.
   bool window = false;                     ///< With `bot`: play in a window, visibly.

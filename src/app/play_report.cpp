@@ -15,6 +15,8 @@ namespace {
 
 // A scene without a player (a menu) is searched again this often, in frames, not every frame.
 constexpr int kSearchInterval = 30;
+// World units: no walk or sprint covers this much in one frame.
+constexpr float kLongestStep = 1.0f;
 
 std::string Plural(int count, const char* one, const char* many) {
   return fmt::format("{} {}", count, count == 1 ? one : many);
@@ -31,6 +33,7 @@ void PlayReport::Follow(GameObject& player) {
   hits_ = shooter ? shooter->hits() : 0;
   jumps_ = controller ? controller->jumps() : 0;
   yaw_ = hub ? hub->Rotation.Get().y : 0.0f;
+  position_ = hub ? hub->Position.Get() : glm::vec3(0.0f);
 }
 
 void PlayReport::EndFrame(Engine& engine) {
@@ -57,13 +60,18 @@ void PlayReport::EndFrame(Engine& engine) {
     const float yaw = hub->Rotation.Get().y;
     tally_.yawTurned += math::DeltaAngle(yaw_, yaw);
     yaw_ = yaw;
+    const glm::vec3 position = hub->Position.Get();
+    const float step = glm::length(glm::vec2(position.x - position_.x, position.z - position_.z));
+    // Farther than a sprint covers in a frame is the level placing the player, not a walk.
+    if (step < kLongestStep) tally_.walked += step;
+    position_ = position;
   }
 }
 
 std::string PlayReport::Line() const {
-  return fmt::format("Player: {} fired, {}, {:.0f}° of yaw turned, {}; paused {}, {} at the end",
+  return fmt::format("Player: {} fired, {}, {:.0f}° of yaw turned, {:.0f} m walked, {}; paused {}, {} at the end",
                      Plural(tally_.shots, "shot", "shots"), Plural(tally_.hits, "hit", "hits"), tally_.yawTurned,
-                     Plural(tally_.jumps, "jump", "jumps"), Plural(tally_.pauses, "time", "times"),
+                     tally_.walked, Plural(tally_.jumps, "jump", "jumps"), Plural(tally_.pauses, "time", "times"),
                      tally_.pausedAtEnd ? "paused" : "playing");
 }
 

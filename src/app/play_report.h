@@ -1,10 +1,12 @@
 #pragma once
 // What the player did during a run, for the runners' closing report: shots fired, hits on
-// things that take damage, the yaw turned, jumps and pauses. It follows whichever object is
+// things that take damage, the yaw turned, the way walked, jumps and pauses. It follows whichever object is
 // tagged "Player" in each scene, so the figures add up over scene changes.
 
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+
+#include <glm/vec3.hpp>
 
 #include <string>
 
@@ -15,6 +17,7 @@ struct PlayTally {
   int hits = 0;
   int jumps = 0;
   double yawTurned = 0;  ///< Degrees, summed frame by frame (not wrapped), signed as the view turns.
+  double walked = 0;     ///< World units moved over the ground, frame by frame (placements left out).
   int pauses = 0;        ///< Times the global pause went on.
   bool pausedAtEnd = false;
 };
@@ -25,7 +28,8 @@ class PlayReport final : public EngineSystem {
   void SceneUnloading(Engine&, Scene&) override { player_ = {}; }
 
   const PlayTally& tally() const { return tally_; }
-  // "Player: 12 shots fired, 3 hits, 412° of yaw turned, 1 jump; paused 1 time, paused at the end"
+  // "Player: 12 shots fired, 3 hits, 412° of yaw turned, 14 m walked, 1 jump; paused 1 time,
+  // paused at the end"
   std::string Line() const;
 
  private:
@@ -37,6 +41,7 @@ class PlayReport final : public EngineSystem {
   int hits_ = 0;
   int jumps_ = 0;
   float yaw_ = 0;  ///< Degrees.
+  glm::vec3 position_{0.0f};
   bool paused_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_input_source.h"
+#include "platform/desktop/virtual_pad.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
@@ -83,6 +84,14 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     err << "stormreach: " << error << "\n";
     return 1;
   }
+  std::unique_ptr<VirtualPad> pad;
+  if (options.virtualPad) {
+    pad = VirtualPad::Attach(*options.virtualPad, error);
+    if (!pad) {
+      err << "stormreach: --virtual-pad: " << error << "\n";
+      return 2;
+    }
+  }
   // The engine goes before the window: the renderer it owns needs the GL context to clean up.
   Engine engine(MakeEngineOptions(options, /*headless=*/false));
   Application& application = engine.application();
@@ -148,6 +157,8 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
       vsync = application.vSyncCount();
       vsyncApplied = window->SetVSync(vsync);
     }
+    // The scripted pad's events of this frame reach SDL before its queue is drained.
+    if (pad) pad->Step(ran);
     const WindowEvents events = window->PumpEvents(source);
     if (events.quit) application.RequestQuit();
     if (events.resized) resize();

@@ -51,6 +51,7 @@ TEST(CommandLine, BadValuesAreRefusedSayingWhatIsExpected) {
       {{"--window-size", "10x10"}, "--window-size: expected WIDTHxHEIGHT between 64 and 16384"},
       {{"--autofire"}, "go with --bot"},
       {{"--bot", "--aim-assist", "--autofire"}, "--aim-assist and --autofire exclude each other"},
+      {{"--virtual-pad", "pad.txt"}, "--virtual-pad needs a window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -103,6 +103,7 @@ void SdlInputSource::PushControllerAdded(int deviceIndex) {
   }
   controllers_[id] = controller;
   const char* name = SDL_GameControllerName(controller);
+  log::Info("Game controller connected: {}", name ? name : "Game controller");
   pending_.push_back(input::PadDeviceEvent{id, true, name ? name : "Game controller"});
 }
 

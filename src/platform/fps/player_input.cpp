@@ -36,7 +36,8 @@ void PlayerInput::Start() {
 
 bool PlayerInput::Held(input::ButtonId button) const {
   const input::Input* in = Input();
-  return in && button && in->GetButton(button);
+  if (!in || !button || !in->GetButton(button)) return false;
+  return std::find(heldThroughResume_.begin(), heldThroughResume_.end(), button.index) == heldThroughResume_.end();
 }
 bool PlayerInput::HeldOrPressed(input::ButtonId button) const { return Held(button) || Pressed(button); }
 bool PlayerInput::Pressed(input::ButtonId button) const {
@@ -79,6 +80,17 @@ void PlayerInput::InputPass() {
   // button), not to the game: only held buttons act.
   ignorePresses_ = !wasPlaying_;
   wasPlaying_ = playing;
+  if (const input::Input* in = Input()) {
+    // The menu that lifted the pause acted on this frame's presses before this pass ran.
+    const bool paused = GlobalPause::IsPaused();
+    if (paused || (ignorePresses_ && pausedBefore_)) {
+      for (int i = 0; i < static_cast<int>(in->map().buttons.size()); ++i) {
+        if (in->GetButtonDown(input::ButtonId{i})) heldThroughResume_.push_back(i);
+      }
+    }
+    std::erase_if(heldThroughResume_, [in](int i) { return !in->GetButton(input::ButtonId{i}); });
+    pausedBefore_ = paused;
+  }
   if (!playing) {
     h->InputMoveVector.Set(glm::vec2(0.0f));
     h->InputSmoothLook.Set(glm::vec2(0.0f));

@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 
 #include <array>
+#include <vector>
 #include <glm/glm.hpp>
 
 namespace sr::fps {
@@ -87,6 +88,10 @@ class PlayerInput : public PlayerComponent {
   bool capturing_ = false;
   bool wasPlaying_ = true;      ///< The last pass read input.
   bool ignorePresses_ = false;  ///< This pass is the first after a pause.
+  // Buttons pressed during a pause and still held (the pad's A that pressed Resume): they do
+  // nothing until let go, or the press that closed the menu would also jump.
+  std::vector<int> heldThroughResume_;
+  bool pausedBefore_ = false;  ///< The global pause was on at the last pass.
 };
 
 }  // namespace sr::fps

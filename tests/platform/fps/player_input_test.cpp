@@ -147,6 +147,26 @@ TEST_F(Inputs, TheClickThatEndsAPauseIsNotAShot) {
   hub->Attack.Stop();
 }
 
+// The pad's A pressed Resume and is still down: it does not jump until it is let go.
+TEST_F(Inputs, AButtonHeldThroughTheResumeActsOnlyOnceLetGo) {
+  AddInput();
+  int jumps = 0;
+  hub->Jump.AddStartCallback(this, [&] { ++jumps; });
+  GlobalPause::SetPaused(true);
+  script.Next().PadAdded(1, "Pad");
+  test.Step();
+  script.Next().PadButtonDown(1, input::PadButton::A);
+  GlobalPause::SetPaused(false);  // as the menu's Resume does, before the player's input runs
+  test.Step(5);
+  EXPECT_EQ(jumps, 0);
+  script.Next().PadButtonUp(1, input::PadButton::A);
+  test.Step(2);
+  script.Next().PadButtonDown(1, input::PadButton::A);
+  test.Step();
+  EXPECT_EQ(jumps, 1) << "the next press jumps";
+  hub->Jump.Stop();
+}
+
 // The player's input takes the cursor while the player plays and gives it back otherwise.
 TEST_F(Inputs, TheCursorIsCapturedOnlyWhilePlaying) {
   PlayerInput* in = AddInput();
