@@ -45,6 +45,8 @@ void Clamped(float value, float low, float high, float& out) {
 
 }  // namespace
 
+SR_ENUM(AudioGroup, {"Effects", 0}, {"Music", 1});
+
 SR_COMPONENT(AudioSource, Component) { AudioSource::Declare(type); }
 
 void AudioSource::Declare(TypeBuilder<AudioSource>& type) {
@@ -59,6 +61,7 @@ void AudioSource::Declare(TypeBuilder<AudioSource>& type) {
       .Field("minDistance", &AudioSource::minDistance_).AtLeast(0)
       .Field("maxDistance", &AudioSource::maxDistance_).AtLeast(0)
       .Field("mute", &AudioSource::mute_)
+      .Field("group", &AudioSource::group_)
       .Operation("Play", &AudioSource::Play)
       .Operation("PlayDelayed", &AudioSource::PlayDelayed)
       .Operation("Stop", &AudioSource::Stop);
@@ -93,6 +96,7 @@ void AudioSource::Awake() {
 void AudioSource::OnEnable() {
   auto& live = LiveSources();
   if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+  PushVolume();  // the group's volume may have changed while the source was off
   if (playOnAwake_ && clip_) Play();
 }
 
@@ -111,8 +115,19 @@ void AudioSource::set_volume(float volume) {
   PushVolume();
 }
 
+float AudioSource::EffectiveVolume() const {
+  if (mute_) return 0.0f;
+  const AudioSystem* system = state_ ? engine().GetSystem<AudioSystem>() : nullptr;
+  return volume_ * (system ? system->groupVolume(group_) : 1.0f);
+}
+
 void AudioSource::PushVolume() {
-  if (state_) state_->SetVolume(mute_ ? 0.0f : volume_);
+  if (state_) state_->SetVolume(EffectiveVolume());
+}
+
+void AudioSource::set_group(AudioGroup group) {
+  group_ = group;
+  PushVolume();
 }
 
 void AudioSource::set_mute(bool mute) {

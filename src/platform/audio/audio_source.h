@@ -15,6 +15,7 @@
 //     minDistance: 1           # world units
 //     maxDistance: 500         # world units
 //     mute: false
+//     group: Effects           # Effects | Music: which of the mixer's group volumes it follows
 //
 // Settings are clamped as they are set (a value that is not a number is ignored) and reach
 // voices already playing. Disabling the source, deactivating its object or destroying it stops
@@ -31,6 +32,9 @@
 namespace sr {
 
 template <class T> class TypeBuilder;
+
+// The mixer groups a source plays through; each has its own volume on the AudioSystem.
+enum class AudioGroup : std::uint8_t { Effects, Music };
 
 class AudioSource final : public Component {
  public:
@@ -59,6 +63,11 @@ class AudioSource final : public Component {
   void set_maxDistance(float distance);  ///< World units, >= minDistance.
   bool mute() const { return mute_; }
   void set_mute(bool mute);  ///< Silences every voice of the source; they play on.
+  AudioGroup group() const { return group_; }
+  void set_group(AudioGroup group);
+
+  // The gain the voices play at: volume × the group's volume on the mixer (0 while muted).
+  float EffectiveVolume() const;
 
   // Plays the clip from its start, replacing what Play played or was waiting to play.
   void Play();
@@ -89,8 +98,8 @@ class AudioSource final : public Component {
   friend class AudioSystem;
 
   bool CanPlay(const char* operation);
+  void PushVolume();  ///< Hands EffectiveVolume to the voices.
   void FollowTransform();  ///< Moves the voices to the object's world position.
-  void PushVolume();
 
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1.0f;
@@ -102,6 +111,7 @@ class AudioSource final : public Component {
   float minDistance_ = 1.0f;    ///< World units.
   float maxDistance_ = 500.0f;  ///< World units.
   bool mute_ = false;
+  AudioGroup group_ = AudioGroup::Effects;
 
   std::unique_ptr<AudioSourceState> state_;  ///< Null before Awake, or without an AudioSystem.
   bool warnedInactive_ = false;

@@ -31,6 +31,14 @@ void AudioSystem::SetVolume(float volume) {
   if (!std::isnan(volume)) pose_.volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void AudioSystem::SetGroupVolume(Engine& engine, AudioGroup group, float volume) {
+  if (std::isnan(volume)) return;
+  groups_[static_cast<std::size_t>(group)] = std::clamp(volume, 0.0f, 1.0f);
+  for (AudioSource* source : AudioSource::Live()) {
+    if (&source->engine() == &engine && source->group() == group) source->PushVolume();
+  }
+}
+
 void AudioSystem::EndFrame(Engine& engine) {
   if (const Transform* ear = ListenerTransform(engine)) {
     pose_.position = ear->position();

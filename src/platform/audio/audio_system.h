@@ -10,8 +10,10 @@
 // Add it before the first AudioSource wakes: a source takes its back end when it wakes.
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
 
+#include <array>
 #include <memory>
 
 namespace sr {
@@ -28,6 +30,11 @@ class AudioSystem final : public EngineSystem {
   float volume() const { return pose_.volume; }
   void SetVolume(float volume);
 
+  // Gain of one mixer group (music, effects), on top of the master gain; reaches the sources of
+  // that group at once, sounds in progress included. [Limit: 0..1]
+  float groupVolume(AudioGroup group) const { return groups_[static_cast<std::size_t>(group)]; }
+  void SetGroupVolume(Engine& engine, AudioGroup group, float volume);
+
   // The pose handed to the back end at the end of the last frame.
   const AudioListenerPose& listener() const { return pose_; }
 
@@ -36,6 +43,7 @@ class AudioSystem final : public EngineSystem {
  private:
   std::shared_ptr<AudioBackend> backend_;
   AudioListenerPose pose_;
+  std::array<float, 2> groups_{1.0f, 1.0f};
 };
 
 }  // namespace sr

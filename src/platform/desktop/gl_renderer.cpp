@@ -434,10 +434,11 @@ void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& ca
   }
   // The local lights whose reach comes nearest the camera.
   auto reach = [&](const LightDraw* l) { return glm::length(l->position - camera.position) - l->range; };
-  if (local.size() > static_cast<std::size_t>(kMaxLocalLights)) {
-    std::partial_sort(local.begin(), local.begin() + kMaxLocalLights, local.end(),
+  const auto most = static_cast<std::size_t>(std::clamp(frame.maxLocalLights, 0, kMaxLocalLights));
+  if (local.size() > most) {
+    std::partial_sort(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(most), local.end(),
                       [&](const LightDraw* a, const LightDraw* b) { return reach(a) < reach(b); });
-    local.resize(kMaxLocalLights);
+    local.resize(most);
   }
   locals_.clear();
   for (const LightDraw* light : local) {

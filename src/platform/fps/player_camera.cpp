@@ -36,11 +36,18 @@ void PlayerCamera::Awake() {
     states.push_back(std::make_shared<CameraState>(CameraState{"Freeze", fov, false, false}));
   }
   if (!SetState(startState)) SetState(states.front()->name);
-  fov_ = current_.fieldOfView;
+  fov_ = TargetFieldOfView();
+  preferenceShown_ = fieldOfViewPreference;
   if (Camera* cam = camera()) cam->fieldOfView = fov_;
   const glm::vec3 body = math::EulerAngles(Body().rotation());
   yaw_ = body.y;
   pitch_ = std::clamp(math::DeltaAngle(0.0f, math::EulerAngles(transform().localRotation()).x), pitchMin, pitchMax);
+}
+
+float PlayerCamera::TargetFieldOfView() const {
+  const PlayerEventHub* h = hub();
+  if (h && h->Zoom.Active()) return zoomFieldOfView;
+  return fieldOfViewPreference > 0.0f ? std::clamp(fieldOfViewPreference, 1.0f, 179.0f) : current_.fieldOfView;
 }
 
 bool PlayerCamera::SetState(const std::string& name) {
@@ -120,7 +127,11 @@ void PlayerCamera::LateUpdate() {
     shakeAngles_ = glm::vec3(0.0f);
   }
 
-  const float fovTarget = h && h->Zoom.Active() ? zoomFieldOfView : current_.fieldOfView;
+  const float fovTarget = TargetFieldOfView();
+  if (fieldOfViewPreference != preferenceShown_) {
+    preferenceShown_ = fieldOfViewPreference;
+    fov_ = fovTarget;
+  }
   fov_ += (fovTarget - fov_) * Approach(fieldOfViewSpeed, dt);
   if (Camera* cam = camera()) cam->fieldOfView = std::clamp(fov_, 1.0f, 179.0f);
   Apply();

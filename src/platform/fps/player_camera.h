@@ -58,6 +58,13 @@ class PlayerCamera : public PlayerComponent {
   float kickScale = 0.6f;               ///< Degrees of view kick per unit of recoil strength.
   float kickRecovery = 10.0f;           ///< 1/s: how fast the kick settles back.
 
+  // The player's chosen field of view, degrees, in place of every state's own; the zoom keeps
+  // zoomFieldOfView. 0 (the default) leaves the states' values. Set by game code, not data; a
+  // change shows at once (also while paused), not eased.
+  float fieldOfViewPreference = 0.0f;
+  // The field of view the camera eases toward now (zoom, preference or state).
+  float TargetFieldOfView() const;
+
   // Switches to a named state; false (and a warning) when there is none of that name.
   bool SetState(const std::string& name);
   const CameraState& state() const { return current_; }
@@ -90,6 +97,7 @@ class PlayerCamera : public PlayerComponent {
   float pitch_ = 0;
   float yaw_ = 0;
   float fov_ = 60;
+  float preferenceShown_ = 0;  ///< fieldOfViewPreference as last applied.
   float eyeHeight_ = -1;  ///< Local y; < 0 until the first frame places it.
   float bobPhase_ = 0;    ///< Radians.
   float bobOffset_ = 0;

@@ -11,9 +11,11 @@ namespace sr::input {
 
 class InputSystem : public EngineSystem {
  public:
-  explicit InputSystem(InputMap map = {}) : input_(std::move(map)) {}
+  explicit InputSystem(InputMap map = {}) : designed_(map), input_(std::move(map)) {}
 
   Input& input() { return input_; }
+  // The map the system was made with (data/input.yaml), before any player rebinding.
+  const InputMap& designedMap() const { return designed_; }
   void BeginFrame(Engine& engine) override { input_.BeginFrame(engine.time().unscaledDeltaTime); }
 
   // The input of the engine's InputSystem, or null when it has none.
@@ -23,6 +25,7 @@ class InputSystem : public EngineSystem {
   }
 
  private:
+  InputMap designed_;
   Input input_;
 };
 

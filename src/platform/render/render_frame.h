@@ -68,8 +68,16 @@ struct CameraView {
   std::vector<std::uint32_t> visibleMeshes;
 };
 
+// What the graphics quality setting trades for frame time.
+struct RenderQuality {
+  int maxLocalLights = 8;        ///< Point and spot lights shaded per camera, nearest first. [Limit: >= 0]
+  float drawDistance = 0.0f;     ///< World units; meshes wholly beyond it are not drawn. 0: each camera's far plane.
+  float particleShare = 1.0f;    ///< Fraction of each system's live particles drawn. [Limit: 0..1]
+};
+
 struct RenderFrame {
   int frameCount = 0;          ///< The engine frame this was built in.
+  int maxLocalLights = 8;      ///< From the quality: point and spot lights a camera shades at most.
   glm::ivec2 screenSize{1280, 720};
   Environment environment;
   std::vector<CameraView> cameras;  ///< In drawing order: increasing depth.

@@ -1,10 +1,12 @@
 #include "platform/render/render_system.h"
 
+#include "platform/engine/application.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sr {
 
@@ -39,9 +41,11 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
 }
 
-void RenderSystem::BuildFrame(const Engine& engine, bool dynamicLighting, RenderFrame& frame) {
+void RenderSystem::BuildFrame(const Engine& engine, bool dynamicLighting, RenderFrame& frame,
+                              const RenderQuality& quality) {
   frame.Clear();
   frame.frameCount = engine.time().frameCount;
+  frame.maxLocalLights = std::max(quality.maxLocalLights, 0);
   frame.screenSize = Screen::size();
   frame.environment = RenderSettings::Active(engine);
 
@@ -68,9 +72,15 @@ void RenderSystem::BuildFrame(const Engine& engine, bool dynamicLighting, Render
     ParticleBatch batch;
     batch.material = system->material ? system->material : DefaultMaterial();
     batch.first = static_cast<std::uint32_t>(frame.particles.size());
-    batch.count = static_cast<std::uint32_t>(system->particleCount());
+    const float share = std::clamp(quality.particleShare, 0.0f, 1.0f);
+    const auto shown = static_cast<std::uint32_t>(std::ceil(static_cast<float>(system->particleCount()) * share));
+    if (shown == 0) continue;
+    batch.count = shown;
     batch.layer = system->gameObject().layer();
-    for (const Particle& p : system->particles()) frame.particles.push_back({p.position, system->SizeOf(p), system->ColorOf(p)});
+    for (const Particle& p : system->particles()) {
+      if (frame.particles.size() - batch.first >= shown) break;
+      frame.particles.push_back({p.position, system->SizeOf(p), system->ColorOf(p)});
+    }
     frame.particleBatches.push_back(std::move(batch));
   }
 
@@ -86,12 +96,17 @@ void RenderSystem::BuildFrame(const Engine& engine, bool dynamicLighting, Render
     view.backgroundColor = camera->backgroundColor;
     view.depth = camera->depth;
     view.nearClipPlane = camera->nearClipPlane;
-    view.farClipPlane = camera->farClipPlane;
+    view.farClipPlane = quality.drawDistance > 0.0f ? std::min(camera->farClipPlane, quality.drawDistance)
+                                                    : camera->farClipPlane;
+    const float reach2 = view.farClipPlane * view.farClipPlane;
     view.main = camera == mainCamera;
     view.cullingMask = camera->cullingMask;
     const glm::mat4 viewProjection = view.projection * view.view;
     for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
       const MeshDraw& draw = frame.meshes[i];
+      // Beyond the draw distance: the box's nearest point is further than the far plane.
+      const glm::vec3 gap = glm::max(glm::abs(draw.bounds.center - view.position) - draw.bounds.extents, glm::vec3(0.0f));
+      if (quality.drawDistance > 0.0f && glm::dot(gap, gap) > reach2) continue;
       if (camera->cullingMask.Contains(draw.layer) && IntersectsView(viewProjection, draw.bounds)) {
         view.visibleMeshes.push_back(i);
       }
@@ -103,7 +118,11 @@ void RenderSystem::BuildFrame(const Engine& engine, bool dynamicLighting, Render
 }
 
 void RenderSystem::Render(Engine& engine) {
-  BuildFrame(engine, dynamicLighting_, frame_);
+  if (!qualityLevels_.empty()) {
+    const int last = static_cast<int>(qualityLevels_.size()) - 1;
+    quality_ = qualityLevels_[static_cast<std::size_t>(std::clamp(engine.application().qualityLevel(), 0, last))];
+  }
+  BuildFrame(engine, dynamicLighting_, frame_, quality_);
   backend_->Render(frame_);
 }
 

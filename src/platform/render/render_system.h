@@ -11,6 +11,7 @@
 #include "platform/render/render_frame.h"
 
 #include <memory>
+#include <vector>
 
 namespace sr {
 
@@ -25,17 +26,26 @@ class RenderSystem final : public EngineSystem {
   bool dynamicLighting() const { return dynamicLighting_; }
   void SetDynamicLighting(bool on) { dynamicLighting_ = on; }
 
+  // The quality the frames are built at. With levels set, each frame takes the entry of the
+  // application's quality level (clamped into the list), so choosing a quality level is enough.
+  const RenderQuality& quality() const { return quality_; }
+  void SetQuality(const RenderQuality& quality) { quality_ = quality; }
+  void SetQualityLevels(std::vector<RenderQuality> levels) { qualityLevels_ = std::move(levels); }
+
   // The frame last handed to the back end.
   const RenderFrame& frame() const { return frame_; }
 
   // Fills `frame` with what `engine` shows now.
-  static void BuildFrame(const Engine& engine, bool dynamicLighting, RenderFrame& frame);
+  static void BuildFrame(const Engine& engine, bool dynamicLighting, RenderFrame& frame,
+                         const RenderQuality& quality = {});
 
   void Render(Engine& engine) override;
 
  private:
   std::unique_ptr<RenderBackend> backend_;
   bool dynamicLighting_ = true;
+  RenderQuality quality_;
+  std::vector<RenderQuality> qualityLevels_;  ///< By Application quality level.
   RenderFrame frame_;
 };
 

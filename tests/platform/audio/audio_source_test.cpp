@@ -250,3 +250,47 @@ TEST_F(AudioClipData, ABadClipNameOrFileKeepsTheSceneFromLoading) {
 
 }  // namespace
 }  // namespace sr::testing
+
+namespace sr::testing {
+namespace {
+
+// The mixer: a group's volume scales its own sources, sounds in progress included, and reaches
+// a source that was off when it changed; the master gain goes to the listener. The designer's
+// volume reads back unscaled, so fades keep working on it.
+TEST_F(AudioTest, GroupVolumesScaleTheirOwnSourcesAndMasterScalesAll) {
+  GameObject& band = test->CreateObject("Band");
+  AudioSource* music = AddSource(band, second);
+  music->set_group(AudioGroup::Music);
+  music->set_volume(0.8f);
+  AudioSource* shot = AddSource(test->CreateObject("Gun"), second);
+  GameObject& late = test->CreateObject("Late");
+  AudioSource* later = AddSource(late, second, false);
+  late.SetActive(false);
+  test.Step();
+
+  audio->SetGroupVolume(test.engine(), AudioGroup::Music, 0.5f);
+  audio->SetGroupVolume(test.engine(), AudioGroup::Effects, 0.25f);
+  audio->SetVolume(0.6f);
+  test.Step();
+  auto volumeOf = [&](const std::shared_ptr<const AudioClip>& clip, float expected) {
+    int found = 0;
+    for (const auto& v : backend->Voices()) {
+      if (v.clip == clip && std::abs(v.params.volume - expected) < 1e-5f) ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(volumeOf(second, 0.8f * 0.5f), 1) << "the music plays at its volume × the music group's";
+  EXPECT_EQ(volumeOf(second, 0.25f), 1) << "the shot at the effects group's";
+  EXPECT_FLOAT_EQ(backend->listener().volume, 0.6f);
+  EXPECT_FLOAT_EQ(music->volume(), 0.8f);
+  EXPECT_FLOAT_EQ(shot->EffectiveVolume(), 0.25f);
+
+  late.SetActive(true);
+  EXPECT_FLOAT_EQ(later->EffectiveVolume(), 0.25f) << "a source switched on later follows its group";
+  audio->SetGroupVolume(test.engine(), AudioGroup::Music, 0.0f);
+  test.Step();
+  EXPECT_EQ(volumeOf(second, 0.0f), 1) << "music at 0 silences the music only";
+}
+
+}  // namespace
+}  // namespace sr::testing

@@ -3,6 +3,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/screen.h"
+#include "platform/engine/application.h"
 #include "platform/engine/scene_manager.h"
 #include "support/test_engine.h"
 
@@ -140,6 +141,35 @@ TEST_F(RenderFrames, GatherWhatTheSceneShows) {
   EXPECT_FLOAT_EQ(frame.environment.FogVisibility(35), 0.5f);
   EXPECT_EQ(frame.environment.SkyColorAt({0, 1, 0}), glm::vec4(0.1f, 0.2f, 0.3f, 1));
   EXPECT_TRUE(frame.particleBatches.empty());
+}
+
+// A quality level set on the application picks its entry: nearer draw distance leaves far
+// meshes out (CrateB's box reaches to z = 11), fewer particles are drawn, and the renderer is
+// told how many local lights to shade. The list clamps an out-of-range level.
+TEST_F(RenderFrames, TheQualityLevelTradesWhatIsDrawn) {
+  test.Find("Dust")->GetComponent<ParticleSystem>()->Emit(10);
+  system->SetQualityLevels({{.maxLocalLights = 1, .drawDistance = 10.5f, .particleShare = 0.3f},
+                            {.maxLocalLights = 8, .drawDistance = 0.0f, .particleShare = 1.0f}});
+  Application& app = test->application();
+  const int before = app.qualityLevel();
+  struct Case {
+    int level;
+    int lights;
+    std::vector<std::string> visible;
+    std::uint32_t particles;
+  };
+  for (const Case& c : {Case{0, 1, {"CrateA"}, 3}, Case{1, 8, {"CrateA", "CrateB"}, 10}, Case{99, 8, {"CrateA", "CrateB"}, 10}}) {
+    SCOPED_TRACE(c.level);
+    app.SetQualityLevel(c.level);
+    test.Step();
+    const RenderFrame& frame = backend().lastFrame();
+    EXPECT_EQ(frame.maxLocalLights, c.lights);
+    EXPECT_THAT(VisibleNames(frame, frame.cameras[0]), ::testing::UnorderedElementsAreArray(c.visible));
+    ASSERT_EQ(frame.particleBatches.size(), 1u);
+    EXPECT_EQ(frame.particleBatches[0].count, c.particles);
+    EXPECT_EQ(frame.particles.size(), c.particles);
+  }
+  app.SetQualityLevel(before);
 }
 
 TEST_F(RenderFrames, FollowChangesFromFrameToFrame) {
