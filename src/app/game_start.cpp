@@ -5,6 +5,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "player/settings_menu.h"
 
 #include <fmt/format.h>
 
@@ -37,6 +38,8 @@ bool StartFirstScene(Engine& engine, const RunOptions& options, std::ostream& er
   const std::string start = options.scene.value_or(buildList.front());
   log::Info("Stormreach {} starts in scene '{}' (designer data {}, data folder {}, seed {})", Application::version(),
             start, options.gameDataDir.string(), folder.string(), options.seed);
+  // The player's settings (key bindings, volumes, frame pacing) hold from the first frame.
+  player::SettingsMenu::EnsureLoaded(engine);
   if (!engine.scenes().LoadSceneNow(start)) {
     err << fmt::format("stormreach: scene '{}' did not load\n", start);
     return false;

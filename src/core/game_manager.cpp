@@ -127,6 +127,7 @@ bool GameManager::Load() {
     if (gss) {
       gss->autofire = true;
       gss->aimassist = false;
+      Application::Global().SetQualityLevel(gss->QualitSettingIdx);
     }
     return true;
   }
@@ -137,6 +138,7 @@ bool GameManager::Load() {
     gss->aimassist = data.aimAssist;
     gss->resolutionSettingIdx = data.resolutionIdx;
     gss->QualitSettingIdx = data.qualityIdx;
+    Application::Global().SetQualityLevel(gss->QualitSettingIdx);
     gss->dynamicLighting = data.dynamicLighting;
     gss->sensitivity = data.sensitivity;
   }

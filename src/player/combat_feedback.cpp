@@ -15,6 +15,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/overlay.h"
+#include "player/graphics_quality.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +80,15 @@ void CombatFeedback::Start() {
 }
 
 void CombatFeedback::PlaceMark(const glm::vec3& point, const glm::vec3& normal) {
-  if (marks_.empty()) return;
+  // The graphics preset caps the marks alive; the slots past the cap stay off.
+  const int used = std::min(static_cast<int>(marks_.size()), CurrentGraphicsPreset(engine()).impactMarks);
+  if (used <= 0) return;
+  for (std::size_t i = static_cast<std::size_t>(used); i < marks_.size(); ++i) {
+    if (marks_[i]) marks_[i]->SetActive(false);
+  }
+  if (next_ >= used) next_ = 0;
   Ref<GameObject>& slot = marks_[static_cast<std::size_t>(next_)];
-  next_ = (next_ + 1) % static_cast<int>(marks_.size());
+  next_ = (next_ + 1) % used;
   if (!slot) return;
   // Lifted a hair off the surface so it never fights with it for depth.
   slot->transform().set_position(point + normal * 0.006f);

@@ -4,6 +4,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/engine/registry.h"
+#include "platform/fps/player_camera.h"
 #include "platform/input/input_system.h"
 #include "player/look_steering.h"
 #include "player/player_settings.h"
@@ -29,6 +30,9 @@ void FPInput::Start() {
   interact_ = in->FindButton("Interact");
   crouch_ = in->FindButton("Crouch");
   thirdPerson_ = in->FindButton("Toggle3rdPerson");
+  if (auto* camera = gameObject().GetComponentInChildren<fps::PlayerCamera>(true)) {
+    camera->fieldOfViewPreference = PlayerSettings::Current().fieldOfView;
+  }
 }
 
 bool FPInput::Autofire() const {

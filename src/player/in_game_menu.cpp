@@ -11,6 +11,7 @@
 #include "platform/fps/player_event_hub.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
+#include "player/controls_list.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -113,7 +114,8 @@ void InGameMenu::Update() {
   ShowRestingCrosshair();
   if (input::Input* in = input::InputSystem::Of(engine())) {
     TrackDevice(*in);
-    if (pauseButton_ && in->GetButtonDown(pauseButton_)) {
+    // Esc that cancels a rebinding or closes the controls overlay is spent.
+    if (pauseButton_ && in->GetButtonDown(pauseButton_) && !ControlsList::Capturing(engine())) {
       if (menuPaused_) {
         ResumeGame();
       } else {

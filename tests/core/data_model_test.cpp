@@ -104,7 +104,7 @@ TEST_F(ShippedData, OptionsGlobalsAndReferences) {
   EXPECT_FLOAT_EQ(options->musicVolume, 1);
   EXPECT_FLOAT_EQ(options->SfxVolume, 1);
   EXPECT_FALSE(options->autofire);
-  EXPECT_EQ(options->QualitSettingIdx, 0);
+  EXPECT_EQ(options->QualitSettingIdx, 2) << "a new game starts on the High graphics preset";
   EXPECT_FALSE(options->aimassist);
 
   auto globals = Load<GlobalVariables>("GlobalVariables");
