@@ -23,6 +23,7 @@ namespace {
 struct CaptureState {
   const Engine* engine = nullptr;
   int waiting = 0;        ///< Lists of that engine waiting for a key.
+  int open = 0;           ///< Lists of that engine shown.
   int endedFrame = -1;    ///< The frame a wait last ended in.
 };
 CaptureState capture;
@@ -62,8 +63,12 @@ bool ControlsList::Capturing(const Engine& engine) {
   return capture.waiting > 0 || capture.endedFrame == engine.time().frameCount;
 }
 
+bool ControlsList::Holding(const Engine& engine) {
+  return Capturing(engine) || (capture.engine == &engine && capture.open > 0);
+}
+
 void ControlsList::ClaimKeysThisFrame(const Engine& engine) {
-  if (capture.engine != &engine) capture = {&engine, 0, -1};
+  if (capture.engine != &engine) capture = {&engine, 0, 0, -1};
   capture.endedFrame = engine.time().frameCount;
 }
 
@@ -74,10 +79,13 @@ void ControlsList::Start() {
 }
 
 void ControlsList::OnEnable() {
+  if (capture.engine != &engine()) capture = {&engine(), 0, 0, -1};
+  ++capture.open;
   if (!rows_.empty()) ShowKeys();
 }
 
 void ControlsList::OnDisable() {
+  if (capture.engine == &engine()) capture.open = std::max(capture.open - 1, 0);
   CancelRebind();
   if (dirty_) SettingsMenu::SaveNow(engine());
   dirty_ = false;
@@ -157,7 +165,7 @@ void ControlsList::BeginRebind(int index) {
   const auto actions = BindableActions();
   if (index < 0 || index >= static_cast<int>(actions.size())) return;
   if (!rebinding_) {
-    if (capture.engine != &engine()) capture = {&engine(), 0, -1};
+    if (capture.engine != &engine()) capture = {&engine(), 0, 0, -1};
     ++capture.waiting;
   }
   rebinding_ = index;
@@ -215,9 +223,17 @@ void ControlsList::ResetToDefaults() {
 }
 
 void ControlsList::Update() {
-  if (!rebinding_ || engine().time().frameCount == startedFrame_) return;
   const input::Input* in = input::InputSystem::Of(engine());
   if (!in) return;
+  if (!rebinding_) {
+    // Esc or the pad's B backs out of the list, as its BACK does, and goes no further.
+    if (!Capturing(engine()) && (in->GetKeyDown(Key::Escape) || in->GetKeyDown(Key::PadB))) {
+      ClaimKeysThisFrame(engine());
+      gameObject().SetActive(false);
+    }
+    return;
+  }
+  if (engine().time().frameCount == startedFrame_) return;
   if (in->GetKeyDown(Key::Escape) || in->GetKeyDown(Key::PadB)) {
     CancelRebind();
     return;

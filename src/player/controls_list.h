@@ -3,8 +3,9 @@
 // (a button) and its pad button. Clicking a key starts a rebinding: the next key or mouse button
 // pressed becomes the action's key; Esc cancels. A key another action already has is swapped
 // (that action takes the old key), a key kept for the menus is refused, and a line under the
-// list says which. "Reset to defaults" puts the designed keys back. Every change applies to
-// the input map at once and is written to settings.json when the list closes.
+// list says which. "Reset to defaults" puts the designed keys back. Esc or the pad's B, with
+// no rebinding waiting, closes the list as its BACK does. Every change applies to the input map
+// at once and is written to settings.json when the list closes.
 //
 // The rows are built from the bindable actions when the list starts, under `rows`.
 
@@ -41,6 +42,8 @@ class ControlsList final : public Component {
   // True while any list waits for a key, and through the frame its wait ended, so that the
   // key that ended it (Esc above all) does nothing else that frame.
   static bool Capturing(const Engine& engine);
+  // Capturing, or a list is open: Esc and B belong to the list (it closes on them).
+  static bool Holding(const Engine& engine);
   // Makes Capturing true for the rest of this frame: a key that closed something is used up.
   static void ClaimKeysThisFrame(const Engine& engine);
 

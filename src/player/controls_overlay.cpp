@@ -15,7 +15,6 @@ void ControlsOverlay::Start() {
   if (panel) panel->SetActive(false);
   if (input::Input* in = input::InputSystem::Of(engine())) {
     controls_ = in->FindButton("Controls");
-    cancel_ = in->FindButton("Pause");
   }
 }
 
@@ -51,14 +50,12 @@ void ControlsOverlay::Update() {
     if (panel) panel->SetActive(false);
   }
   if (open_ && (!panel || !panel->activeSelf())) Close();
+  // Esc closes the list itself (and so the overlay, next frame); a rebinding takes every key.
   const input::Input* in = input::InputSystem::Of(engine());
   if (!in || ControlsList::Capturing(engine())) return;
   if (controls_ && in->GetButtonDown(controls_)) {
     Toggle();
     ControlsList::ClaimKeysThisFrame(engine());
-  } else if (open_ && cancel_ && in->GetButtonDown(cancel_)) {
-    Close();
-    ControlsList::ClaimKeysThisFrame(engine());  // the same Esc must not open the pause menu
   }
 }
 

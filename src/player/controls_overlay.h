@@ -26,7 +26,6 @@ class ControlsOverlay final : public Component {
 
  private:
   input::ButtonId controls_;
-  input::ButtonId cancel_;
   bool open_ = false;
 };
 

@@ -114,14 +114,15 @@ void InGameMenu::Update() {
   ShowRestingCrosshair();
   if (input::Input* in = input::InputSystem::Of(engine())) {
     TrackDevice(*in);
-    // Esc that cancels a rebinding or closes the controls overlay is spent.
-    if (pauseButton_ && in->GetButtonDown(pauseButton_) && !ControlsList::Capturing(engine())) {
+    // While the controls list is open, Esc and B are its own (they cancel a rebinding or close it).
+    const bool spent = ControlsList::Holding(engine());
+    if (!spent && pauseButton_ && in->GetButtonDown(pauseButton_)) {
       if (menuPaused_) {
         ResumeGame();
       } else {
         ToggleMenu();
       }
-    } else if (menuPaused_ && cancelButton_ && in->GetButtonDown(cancelButton_)) {
+    } else if (!spent && menuPaused_ && cancelButton_ && in->GetButtonDown(cancelButton_)) {
       ResumeGame();  // the pad's B backs out of the menu, as Start does
     } else if (slowButton_ && !fps::GlobalPause::IsPaused() && in->GetButtonDown(slowButton_)) {
       SlowDown();

@@ -204,9 +204,11 @@ TEST_F(LevelSettings, RebindingInThePauseMenu) {
   EXPECT_TRUE(PressedThisFrame(Key::E, "Interact"));
   EXPECT_TRUE(player::PlayerSettings::Current().keyBindings.empty());
 
-  Press(Key::Escape);  // resumes; the list closed with the menu and wrote the file
-  EXPECT_FALSE(fps::GlobalPause::IsPaused());
-  EXPECT_THAT(FileText(), HasSubstr("\"keyBindings\": {}"));
+  Press(Key::Escape);
+  EXPECT_FALSE(list->gameObject().activeSelf()) << "Esc backs out of the list first";
+  EXPECT_TRUE(hud->optionsMenu->activeSelf());
+  EXPECT_THAT(FileText(), HasSubstr("\"keyBindings\": {}")) << "written as the list closed";
+  Press(Key::Escape);
 }
 
 // Tab or F1 shows the controls over the game and pauses it; the same key or Esc closes it, and

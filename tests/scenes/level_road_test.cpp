@@ -310,8 +310,8 @@ TEST_F(PadRoad, TheMenuTheBriefingThePauseMenuAndBothEndScreens) {
   GameObject& menu = *test.Find("LevelRig/HUD/PauseMenu");
   EXPECT_EQ(Reachable(), WidgetsUnder(menu));
   ui().SetSelected(menu.transform().Find("ResumeButton")->gameObject().GetComponent<ui::Selectable>());
-  Press(input::PadButton::DpadDown);
-  EXPECT_EQ(Selected(), "QuitButton");
+  Press(input::PadButton::DpadRight);
+  EXPECT_EQ(Selected(), "QuitButton") << "beside Resume, above the options";
   Press(input::PadButton::B);
   EXPECT_FALSE(fps::GlobalPause::IsPaused());
   EXPECT_EQ(Selected(), "");
