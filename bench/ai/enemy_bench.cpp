@@ -16,6 +16,8 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/template.h"
 #include "platform/fps/ammo.h"
+#include "platform/fps/damage_handler.h"
+#include "platform/fps/global_pause.h"
 #include "platform/fps/player_event_hub.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_source.h"
@@ -78,6 +80,11 @@ struct Fight {
       if (HealthScript* health = npc->GetComponent<HealthScript>()) health->health = 1e9f;
       WakeEnemy(*npc);
     }
+    // The crowd's strikes land and take health, but never all of it: a dead player would end
+    // the fight and leave the frames of a paused game to be measured.
+    auto* damage = player->GetComponent<fps::DamageHandler>();
+    if (!damage) return false;
+    damage->MaxHealth = damage->CurrentHealth = 1e9f;
     // A loaded pistol with rounds to spare for the whole run.
     auto* inventory = player->GetComponent<fps::PlayerInventory>();
     const fps::WeaponSetup* pistol = player->GetComponent<fps::WeaponHandler>()->CurrentWeapon();
@@ -105,6 +112,14 @@ void RunFrames(benchmark::State& state, const char* scene, glm::vec2 halfSize) {
     const auto start = std::chrono::steady_clock::now();
     fight.engine.Frame(1.0f / 60.0f);
     frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  // Every frame measured must have been a frame of the fight, not of a game over.
+  int stillAwake = 0;
+  for (NPCController* npc : fight.engine.FindObjectsOfType<NPCController>()) stillAwake += npc->aiActive;
+  if (fight.player->GetComponent<fps::DamageHandler>()->IsDead() || fps::GlobalPause::IsPaused() ||
+      stillAwake != awake) {
+    state.SkipWithError("the fight stopped before the frames were measured");
+    return;
   }
   std::sort(frames.begin(), frames.end());
   state.counters["enemies"] = awake;
