@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include "platform/physics/shape_overlap.h"
 #include "platform/physics/world_impl.h"
 
 #include <glm/geometric.hpp>
@@ -29,11 +30,29 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
                     (staticB && objectA->isKinematicObject()))) {
     return false;
   }
+  // Nor do two kinematic bodies: neither can be pushed (hurt boxes round the player's capsule).
+  if (!triggers && objectA->isKinematicObject() && objectB->isKinematicObject()) return false;
   return true;
+}
+
+// A trigger only needs to know whether it touches: for boxes, spheres and capsules our exact
+// overlap test answers that, where Bullet would work out a full contact manifold (box clipping,
+// GJK and EPA) for every collider standing in a volume, every step.
+static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+  auto& ours = static_cast<Dispatcher&>(dispatcher);
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if ((a->hasContactResponse() && b->hasContactResponse()) ||
+      !ours.owner->AnswerTriggerPair(*a, *b, dispatcher.needsCollision(a, b))) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  }
 }
 
 PhysicsWorld::Impl::Impl(const WorldSettings& settings) {
   world.setGravity(ToBt(settings.gravity));
+  dispatcher.owner = this;
+  dispatcher.setNearCallback(&NearCallback);
   // Static colliders never move unless their owner moves them, and SetPose updates their
   // bounds then; refreshing 2,000 static boxes every step would be wasted work.
   world.setForceUpdateAllAabbs(false);
@@ -412,9 +431,73 @@ void PhysicsWorld::Impl::EndPairsOf(std::uint32_t index, bool removed) {
   std::erase_if(overlaps, involved);
 }
 
+namespace {
+
+overlap::Box BoxOf(const btTransform& t, glm::vec3 half) {
+  const btMatrix3x3& m = t.getBasis();
+  const glm::mat3 axes(ToGlm(m.getColumn(0)), ToGlm(m.getColumn(1)), ToGlm(m.getColumn(2)));
+  return {ToGlm(t.getOrigin()), axes, half};
+}
+
+// Capsules stand along their local y; a sphere is a capsule of no length.
+overlap::Capsule CapsuleOf(const btTransform& t, float radius, float halfSegment) {
+  const glm::vec3 centre = ToGlm(t.getOrigin());
+  const glm::vec3 axis = ToGlm(t.getBasis().getColumn(1)) * halfSegment;
+  return {centre - axis, centre + axis, radius};
+}
+
+bool SolidsTouch(const ColliderSlot& x, const btTransform& tx, const ColliderSlot& y,
+                 const btTransform& ty) {
+  const ScaledShape& sx = x.scaled;
+  const ScaledShape& sy = y.scaled;
+  const float segmentX = sx.type == ShapeType::Capsule ? sx.halfSegment : 0.0f;
+  const float segmentY = sy.type == ShapeType::Capsule ? sy.halfSegment : 0.0f;
+  if (sx.type == ShapeType::Box && sy.type == ShapeType::Box) {
+    return overlap::Overlaps(BoxOf(tx, sx.halfExtents), BoxOf(ty, sy.halfExtents));
+  }
+  if (sx.type == ShapeType::Box) {
+    return overlap::Overlaps(CapsuleOf(ty, sy.radius, segmentY), BoxOf(tx, sx.halfExtents));
+  }
+  if (sy.type == ShapeType::Box) {
+    return overlap::Overlaps(CapsuleOf(tx, sx.radius, segmentX), BoxOf(ty, sy.halfExtents));
+  }
+  return overlap::Overlaps(CapsuleOf(tx, sx.radius, segmentX), CapsuleOf(ty, sy.radius, segmentY));
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::WasOverlapping(std::uint32_t a, std::uint32_t b) const {
+  if (!colliders[a].isTrigger || (colliders[b].isTrigger && b < a)) std::swap(a, b);
+  const TriggerPair key{IdOf(a), IdOf(b), nullptr, nullptr};
+  return std::binary_search(overlaps.begin(), overlaps.end(), key,
+                            [](const TriggerPair& x, const TriggerPair& y) {
+                              return std::tie(x.trigger, x.other) < std::tie(y.trigger, y.other);
+                            });
+}
+
+bool PhysicsWorld::Impl::AnswerTriggerPair(const btCollisionObject& a, const btCollisionObject& b,
+                                           bool needsCollision) {
+  const std::uint32_t ia = SlotOf(&a), ib = SlotOf(&b);
+  const ColliderSlot& slotA = colliders[ia];
+  const ColliderSlot& slotB = colliders[ib];
+  if (slotA.scaled.type == ShapeType::Mesh || slotB.scaled.type == ShapeType::Mesh) return false;
+  // Two sleeping sides did not move: the pair stays as it was, as Bullet keeps a manifold.
+  const bool touching = needsCollision
+                            ? SolidsTouch(slotA, a.getWorldTransform(), slotB, b.getWorldTransform())
+                            : WasOverlapping(ia, ib);
+  if (touching) {
+    std::uint32_t trigger = ia, other = ib;
+    if (!slotA.isTrigger || (slotB.isTrigger && ib < ia)) std::swap(trigger, other);
+    touchingTriggers.push_back({IdOf(trigger), IdOf(other), colliders[trigger].user,
+                                colliders[other].user});
+  }
+  return true;
+}
+
 void PhysicsWorld::Impl::FindTriggerPairs() {
   std::vector<TriggerPair>& found = foundPairs;
-  found.clear();
+  found.assign(touchingTriggers.begin(), touchingTriggers.end());
+  touchingTriggers.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -805,7 +888,8 @@ void PhysicsWorld::MoveKinematic(BodyId id, glm::vec3 position, glm::quat rotati
   // transform it saved last time.
   slot.object->setWorldTransform(w.ShapeTransform(slot));
   w.SyncQueryShape(body.collider);
-  if (slot.inBullet) w.world.updateSingleAabb(slot.object.get());
+  // Bullet's bounds wait for the step: a kinematic body never sleeps, so the step refreshes
+  // them once, however often the body was moved since, and nothing reads them before.
 }
 
 // ---- Joints -------------------------------------------------------------------------------
@@ -915,6 +999,7 @@ void PhysicsWorld::Step(float seconds) {
   w.enters.clear();
   w.exits.clear();
   w.exits.swap(w.pendingExits);
+  w.touchingTriggers.clear();
   // Still colliders near awake dynamic bodies and kinematic triggers join Bullet's world
   // before it steps (the others meet nothing there that matters); they stay in it from then
   // on. A sleeping body brings nothing in, and costs nothing.

@@ -96,7 +96,7 @@ struct JointSlot {
 
 // Broadphase filter: layers per the collision matrix (group = the layer's bit, mask = the
 // layers it touches); never two colliders that both stand still, nor a kinematic body and a
-// still collider when neither is a trigger.
+// still collider or another kinematic body when neither is a trigger.
 struct LayerFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
@@ -115,6 +115,13 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
   }
 };
 
+// Bullet's dispatcher, knowing whose world it serves, for the near callback that answers
+// trigger pairs (physics_world.cpp).
+struct Dispatcher final : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  PhysicsWorld::Impl* owner = nullptr;
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(const WorldSettings& settings);
   ~Impl();
@@ -122,7 +129,7 @@ struct PhysicsWorld::Impl {
   // Bullet's pieces, in construction order (destroyed in reverse).
   LayerFilter filter;
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -139,6 +146,9 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> overlaps;  ///< sorted by (trigger, other)
   std::vector<TriggerPair> enters, exits, pendingExits;
   std::vector<TriggerPair> foundPairs;  ///< scratch of FindTriggerPairs
+  // Trigger pairs of solid shapes found touching by the near callback during this step's
+  // collision detection; FindTriggerPairs merges them with the manifolds' (meshes).
+  std::vector<TriggerPair> touchingTriggers;
 
   // ---- slots ----
   ColliderSlot* Find(ColliderId id);
@@ -174,6 +184,10 @@ struct PhysicsWorld::Impl {
   void ApplyMassProps(BodySlot& body);  ///< mass, inertia, factors, damping, gravity, flags
 
   void FindTriggerPairs();
+  // A broadphase pair with a trigger on a side: false when it is left to Bullet (a mesh).
+  bool AnswerTriggerPair(const btCollisionObject& a, const btCollisionObject& b,
+                         bool needsCollision);
+  bool WasOverlapping(std::uint32_t a, std::uint32_t b) const;
 };
 
 }  // namespace sr::physics

@@ -4,7 +4,10 @@
 #include "platform/physics/physics_world.h"
 #include "test_layers.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -200,6 +203,45 @@ TEST_F(TriggerScene, AKinematicBodyPairsWithStillCollidersOnlyWhereATriggerIsInv
       r.Step();
     }
     EXPECT_EQ(r.log, c.expected);
+  }
+}
+
+// A trigger pairs with the shape itself, not with its bounds: each mover stands by the volume's
+// edge (x = 1, y = 1) where the bounds of the two overlap, first 1 cm clear of the volume, then
+// 1 cm into it.
+TEST_F(TriggerScene, ATriggerPairsWithWhatTouchesItNotWithWhatItsBoundsReach) {
+  const float root2 = std::sqrt(2.0f);
+  struct Case {
+    const char* name;
+    Shape shape;
+    glm::quat rotation;
+    float reach;  ///< from the shape's centre to its surface, toward the edge
+  };
+  const glm::quat upright{1, 0, 0, 0};
+  const glm::quat quarterAboutZ = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+  const glm::quat lyingAlongZ = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+  const Case cases[] = {
+      {"sphere", Shape::Sphere(0.25f), upright, 0.25f},
+      {"capsule lying along the edge", Shape::Capsule(0.25f, 1.5f), lyingAlongZ, 0.25f},
+      {"box turned a face toward the edge", Shape::Box({1, 1, 1}), quarterAboutZ, 0.5f},
+  };
+  for (const Case& c : cases) {
+    for (const float gap : {0.01f, -0.01f}) {
+      SCOPED_TRACE(std::string(c.name) + (gap > 0 ? ", clear" : ", touching"));
+      PhysicsWorld w;
+      std::string volumeLabel = "volume", moverLabel = "mover";
+      AddBox(w, {0, 0, 0}, {2, 2, 2}, true, layer::kTriggerVolume, &volumeLabel);
+      const float along = (c.reach + gap) / root2;  // along each of x and y
+      ColliderDesc desc;
+      desc.shape = c.shape;
+      desc.pose = {.position = {1 + along, 1 + along, 0}, .rotation = c.rotation};
+      desc.user = &moverLabel;
+      w.AddBody(w.AddCollider(desc), {.isKinematic = true});
+      Recorder r{w};
+      r.Step(2);
+      EXPECT_EQ(r.log, gap > 0 ? std::vector<std::string>{}
+                               : std::vector<std::string>{"enter volume/mover"});
+    }
   }
 }
 
