@@ -59,7 +59,8 @@ void QueryTree::Insert(std::uint32_t slot, const Aabb& bounds) {
   ++presentCount_;
   if (leafOf_[slot] >= 0) {
     SetLeaf(leafOf_[slot], bounds);
-    Refit(leafOf_[slot]);
+    MarkAbove(leafOf_[slot]);
+    refitDue_ = true;
   } else if (leafOf_[slot] == kNoLeaf) {
     leafOf_[slot] = kPending;
     pending_.push_back(slot);
@@ -71,8 +72,10 @@ void QueryTree::Erase(std::uint32_t slot) {
   present_[slot] = 0;
   --presentCount_;
   if (leafOf_[slot] < 0) return;  // pending: skipped until the rebuild drops it
+  // The boxes above still hold the empty leaf's old box: queries only look in vain there
+  // until the next refit shrinks them.
   SetLeaf(leafOf_[slot], kEmpty);
-  Refit(leafOf_[slot]);
+  MarkAbove(leafOf_[slot]);
 }
 
 void QueryTree::Move(std::uint32_t slot, const Aabb& bounds) {
@@ -80,8 +83,8 @@ void QueryTree::Move(std::uint32_t slot, const Aabb& bounds) {
   bounds_[slot] = bounds;
   if (!present_[slot] || leafOf_[slot] < 0) return;
   SetLeaf(leafOf_[slot], bounds);
-  Refit(leafOf_[slot]);
-  ++moves_;
+  MarkAbove(leafOf_[slot]);
+  refitDue_ = true;
 }
 
 void QueryTree::Fit(std::int32_t node) {
@@ -94,30 +97,58 @@ void QueryTree::Fit(std::int32_t node) {
   }
 }
 
-void QueryTree::Refit(std::int32_t leaf) {
-  for (std::int32_t node = nodes_[std::size_t(leaf)].parent; node >= 0;
+float QueryTree::InternalArea(std::int32_t node) const {
+  const Node& n = nodes_[std::size_t(node)];
+  return HalfArea({n.min[0], n.min[1], n.min[2]}, {n.max[0], n.max[1], n.max[2]});
+}
+
+void QueryTree::MarkAbove(std::int32_t leaf) {
+  // A marked node's ancestors are marked already: the walk stops at the first one.
+  for (std::int32_t node = nodes_[std::size_t(leaf)].parent; node >= 0 && !marked_[std::size_t(node)];
        node = nodes_[std::size_t(node)].parent) {
-    Fit(node);
+    marked_[std::size_t(node)] = 1;
   }
+  anyMarked_ = true;
+}
+
+void QueryTree::RefitMarked() {
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
+    if (!marked_[i]) continue;
+    marked_[i] = 0;
+    const std::int32_t node = std::int32_t(i);
+    area_ -= InternalArea(node);
+    Fit(node);
+    area_ += InternalArea(node);
+  }
+  anyMarked_ = false;
+  refitDue_ = false;
 }
 
 void QueryTree::Prepare() {
   // Newcomers wait in a short list that queries test one by one; a refitted tree stays correct
   // but grows loose. Rebuild when either has gone far enough.
+  if (anyMarked_) RefitMarked();
   const bool crowded = int(pending_.size()) > std::max(32, presentCount_ / 16);
-  const bool loose = moves_ > 16 * presentCount_ + 256;
+  const bool loose = area_ > 1.5 * builtArea_ && area_ > 0.0;
   if (!crowded && !loose) return;
   std::fill(leafOf_.begin(), leafOf_.end(), kNoLeaf);
   pending_.clear();
-  moves_ = 0;
   items_.clear();
   for (std::uint32_t slot = 0; slot < present_.size(); ++slot) {
     if (present_[slot]) items_.push_back({slot, bounds_[slot].Center(), 0});
   }
   nodes_.clear();
+  marked_.clear();
+  refitDue_ = anyMarked_ = false;
+  area_ = builtArea_ = 0.0;
   if (items_.empty()) return;
   nodes_.reserve(2 * items_.size() - 1);
   Build(items_.data(), items_.data() + items_.size(), -1);
+  marked_.assign(nodes_.size(), 0);
+  for (std::int32_t node = 0; node < std::int32_t(nodes_.size()); ++node) {
+    if (nodes_[std::size_t(node)].right >= 0) area_ += InternalArea(node);
+  }
+  builtArea_ = area_;
 }
 
 std::int32_t QueryTree::Build(Item* first, Item* last, std::int32_t parent) {

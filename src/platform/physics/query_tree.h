@@ -4,11 +4,15 @@
 // are scattered on the heap and its leaves lead through proxies to 700-byte rigid bodies); this
 // one is a flat array of 32-byte nodes in depth-first order, split by surface area.
 //
-// Colliders are entered by slot index with their world bounds. One that moves or leaves is
-// refitted in place (a leaving collider's leaf stays, marked absent, until the next rebuild);
-// one that joins waits in a short list that queries test one by one. The tree is rebuilt when
-// that list grows long (a scene load) or many moves have loosened it. A rebuild of 2,000
-// colliders takes a few hundred microseconds.
+// Colliders are entered by slot index with their world bounds. One that moves or leaves gets
+// its leaf's new box at once, and the boxes above it are refitted in one pass when the next
+// query prepares the tree: a crowd of enemies moves a thousand hurt boxes a step, and their
+// ways up to the root share most of their nodes. A leaving collider's leaf stays, marked
+// absent, until the next rebuild; one that joins waits in a short list that queries test one
+// by one. The tree is rebuilt when that list grows long (a scene load) or refitting has
+// loosened it: when its internal boxes' summed surface, what a query pays for, has grown to
+// half as much again as the rebuild left it. A rebuild of 2,000 colliders takes a few hundred
+// microseconds.
 
 #include "platform/physics/physics_types.h"
 
@@ -74,7 +78,7 @@ class QueryTree {
   void Insert(std::uint32_t slot, const Aabb& bounds);  ///< joins, or comes back
   void Erase(std::uint32_t slot);                       ///< leaves
   void Move(std::uint32_t slot, const Aabb& bounds);    ///< new bounds, present or not
-  // Rebuilds when the tree is due; queries call it first.
+  // Refits what moved and rebuilds when the tree is due; queries call it first.
   void Prepare();
 
   // Visits the present colliders whose bounds the sweep passes within tMax, nearest node
@@ -115,8 +119,10 @@ class QueryTree {
     }
   }
   void SetLeaf(std::int32_t node, const Aabb& bounds) { SetBox(nodes_[std::size_t(node)], bounds); }
-  void Fit(std::int32_t node);    ///< an internal node's box from its children's
-  void Refit(std::int32_t leaf);  ///< every box above a leaf
+  void Fit(std::int32_t node);      ///< an internal node's box from its children's
+  void MarkAbove(std::int32_t leaf); ///< the boxes above a changed leaf, for RefitMarked
+  void RefitMarked();                ///< children before parents: the nodes lie depth first
+  float InternalArea(std::int32_t node) const;
 
   std::vector<Node> nodes_;
   std::vector<Aabb> bounds_;          ///< per slot
@@ -125,7 +131,11 @@ class QueryTree {
   std::vector<std::int32_t> leafOf_;  ///< per slot: its leaf, kPending or kNoLeaf
   std::vector<std::uint32_t> pending_;  ///< joined since the last build: tested one by one
   std::vector<Item> items_;             ///< scratch of the build
-  int moves_ = 0;                       ///< refits since the last build
+  std::vector<std::uint8_t> marked_;   ///< per node: its box waits for RefitMarked
+  bool refitDue_ = false;              ///< a leaf grew or moved: queries would miss it
+  bool anyMarked_ = false;
+  double area_ = 0.0;       ///< summed half surface of the internal boxes, as refitted
+  double builtArea_ = 0.0;  ///< the same, as the last rebuild left it
   int presentCount_ = 0;
 };
 
@@ -177,6 +187,7 @@ inline bool QueryTree::SlabTest(const Node& n, const Slabs& k, float tMax, float
 
 template <class Visit>
 void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
+  assert(!refitDue_ && "Prepare() the tree before querying it");
   const Slabs k(s);
   float enter = 0.0f, exit = 0.0f;
   for (const std::uint32_t slot : pending_) {
@@ -221,6 +232,7 @@ void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
 
 template <class Visit>
 void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit) const {
+  assert(!refitDue_ && "Prepare() the tree before querying it");
   auto meets = [&box](const float* min, const float* max) {
     return min[0] <= box.max.x && max[0] >= box.min.x && min[1] <= box.max.y &&
            max[1] >= box.min.y && min[2] <= box.max.z && max[2] >= box.min.z;
