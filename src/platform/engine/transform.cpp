@@ -23,20 +23,36 @@ void Transform::MarkChanged() {
 
 void Transform::UpdateWorld() const {
   if (!worldStale_) return;
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+  // Every matrix here is affine: the local one is the rotation's columns scaled, with the
+  // position beside them, and the parent's carries (0, 0, 0, 1) below. Multiplying only their
+  // 3×3 parts and translations gives the very numbers the full 4×4 products gave (the dropped
+  // terms are exact zeros and ones, and the sums keep glm's order) for a third of the work; a
+  // frame full of moving enemy parts derives about a thousand of these.
+  const glm::mat3 turn = glm::mat3_cast(localRotation_);
+  const glm::mat3 local(turn[0] * localScale_.x, turn[1] * localScale_.y, turn[2] * localScale_.z);
+  glm::mat3 linear;
+  glm::vec3 translation;
   if (parent_) {
     parent_->UpdateWorld();
-    worldMatrix_ = parent_->worldMatrix_ * local;
-    worldPosition_ = glm::vec3(parent_->worldMatrix_ * glm::vec4(localPosition_, 1.0f));
+    const glm::mat4& above = parent_->worldMatrix_;
+    linear = glm::mat3(above) * local;
+    const glm::vec3 x = glm::vec3(above[0]) * localPosition_.x;
+    const glm::vec3 y = glm::vec3(above[1]) * localPosition_.y;
+    const glm::vec3 z = glm::vec3(above[2]) * localPosition_.z;
+    const glm::vec3 w = glm::vec3(above[3]);
+    translation = x + y + z + w;        // as the matrix product sums
+    worldPosition_ = (x + y) + (z + w); // as the matrix-vector product sums
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     worldScale_ = parent_->worldScale_ * localScale_;
   } else {
-    worldMatrix_ = local;
+    linear = local;
+    translation = localPosition_;
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
+  worldMatrix_ = glm::mat4(glm::vec4(linear[0], 0.0f), glm::vec4(linear[1], 0.0f),
+                           glm::vec4(linear[2], 0.0f), glm::vec4(translation, 1.0f));
   worldStale_ = false;
 }
 
