@@ -50,6 +50,7 @@ class LevelSettings : public PlayerTest {
     file = test.persistentDir() / player::PlayerSettings::kFileName;
     if (settings) std::ofstream(file) << settings;
     player::SettingsMenu::EnsureLoaded(test.engine());
+    gm->tutFinished = true;  // a returning player: Harbor's tutorial does not pause it
     ASSERT_TRUE(test.LoadScene("Level1"));
     test.Step(5);
     hud = test->FindObjectOfType<player::InGameMenu>();
