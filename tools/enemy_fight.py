@@ -2,12 +2,13 @@
 """Runs a fight for measuring and for pictures: the enemy arena with N enemies of the three
 kinds round the player, all awake from the first frame, in a copy of data/ with one scene
 added ("Fight"). The player stands and turns, holding fire, with health enough to outlast
-them. Prints what the game prints (the frame time median and 99th percentile).
+them. Prints what the game prints (the frame time median, 95th and 99th percentile).
 
     tools/enemy_fight.py [--enemies 30] [--frames 600] [--screenshot FILE] [--headless]
                          [--binary build/release/stormreach]
 
-For the two-core window figure:
+For the two-core window figure, tools/window_fight_perf.py runs it repeatedly on its own
+X server; by hand:
     taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" tools/enemy_fight.py --enemies 30
 """
 import argparse
@@ -42,6 +43,18 @@ def fight_scene(count):
     return head + "\n".join(lines) + "\n"
 
 
+def stage(work, count):
+    """A copy of data/ in `work` with the "Fight" scene added; returns the data folder."""
+    data = os.path.join(work, "data")
+    shutil.copytree(os.path.join(ROOT, "data"), data)
+    os.symlink(os.path.join(ROOT, "assets"), os.path.join(work, "assets"))
+    with open(os.path.join(data, "scenes", "Fight.yaml"), "w") as f:
+        f.write(fight_scene(count))
+    with open(os.path.join(data, "build.yaml"), "a") as f:
+        f.write("  - Fight\n")
+    return data
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--enemies", type=int, default=30)
@@ -52,13 +65,7 @@ def main():
     args = p.parse_args()
     work = tempfile.mkdtemp(prefix="stormreach-fight-")
     try:
-        data = os.path.join(work, "data")
-        shutil.copytree(os.path.join(ROOT, "data"), data)
-        os.symlink(os.path.join(ROOT, "assets"), os.path.join(work, "assets"))
-        with open(os.path.join(data, "scenes", "Fight.yaml"), "w") as f:
-            f.write(fight_scene(args.enemies))
-        with open(os.path.join(data, "build.yaml"), "a") as f:
-            f.write("  - Fight\n")
+        data = stage(work, args.enemies)
         cmd = [args.binary, "--game-data", data, "--scene", "Fight", "--frames", str(args.frames),
                "--data-dir", os.path.join(work, "save")]
         if args.headless:

@@ -212,9 +212,11 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   }
   EndGame(engine);
 
-  out << fmt::format("Ran {} frames in scene '{}': frame time median {:.2f} ms, 99th percentile {:.2f} ms over the "
-                     "last {} frames; first frame {:.0f} ms after start; peak memory {:.0f} MB\n",
-                     ran, engine.scenes().activeSceneName(), frameTimes.Percentile(0.5), frameTimes.Percentile(0.99),
+  out << fmt::format("Ran {} frames in scene '{}': frame time median {:.2f} ms, 95th percentile {:.2f} ms, 99th "
+                     "percentile {:.2f} ms over the last {} frames; first frame {:.0f} ms after start; peak memory "
+                     "{:.0f} MB\n",
+                     ran, engine.scenes().activeSceneName(), frameTimes.Percentile(0.5), frameTimes.Percentile(0.95),
+                     frameTimes.Percentile(0.99),
                      frameTimes.size(), firstFrame, PeakMemoryMegabytes());
   out << report.Line() << "\n";
   if (bot) {

@@ -40,6 +40,8 @@ float FogVisibility(float d) {
 // once for each number of local lights (LOCAL_LIGHTS, defined in front): its loop unrolls with
 // fixed indices, and meshes no local light reaches carry neither normals nor world positions
 // to their pixels. Unlit meshes take the same program with their light and fog set to none.
+// Untextured materials take a variant without the texture (TEXTURED 0): sampling is the
+// dearest step of a pixel in software GL, and white times the colour is the colour.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -58,7 +60,9 @@ uniform vec3 uDirectionalColor[2];      // colour × intensity
 out vec3 vWorld;
 out vec3 vNormal;
 #endif
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec3 vLight;
 out float vFog;
 void main() {
@@ -68,7 +72,9 @@ void main() {
   vWorld = world.xyz;
   vNormal = n;
 #endif
+#if TEXTURED
   vUv = aUv * uTiling;
+#endif
   // Surfaces facing up catch more of the sky: faces of a box read apart even in shade.
   vec3 light = uAmbient * (0.75 + 0.25 * n.y);
   for (int i = 0; i < 2; ++i) {
@@ -88,16 +94,22 @@ uniform vec4 uLocalPosition[LOCAL_LIGHTS];   // xyz, range
 uniform vec3 uLocalColor[LOCAL_LIGHTS];      // colour × intensity
 uniform vec4 uLocalDirection[LOCAL_LIGHTS];  // xyz the way a spot shines, w cos(half angle); w -2 for a point light
 #endif
-in vec2 vUv;
 in vec3 vLight;
 in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 out vec4 fragColor;
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 void main() {
+#if TEXTURED
   vec4 base = texture(uTexture, vUv) * uColor;
+#else
+  vec4 base = uColor;
+#endif
   vec3 light = vLight;
 #if LOCAL_LIGHTS > 0
   vec3 n = normalize(vNormal);
@@ -220,8 +232,8 @@ glm::vec3 FogParameters(const Environment& environment) {
   return {environment.fogStartDistance, environment.fogEndDistance, std::max(environment.fogDensity, 0.0f)};
 }
 
-std::string LitSource(int localLights, const char* body) {
-  return fmt::format("#define LOCAL_LIGHTS {}\n", localLights) + body;
+std::string LitSource(int localLights, bool textured, const char* body) {
+  return fmt::format("#define LOCAL_LIGHTS {}\n#define TEXTURED {}\n", localLights, textured ? 1 : 0) + body;
 }
 
 }  // namespace
@@ -233,10 +245,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options,
 }
 
 bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
-  // The lit program with local lights is built when a mesh first needs it; the one without
-  // them is built now, so a driver that refuses the shaders is found at start.
-  LitProgram* unlit = BuildLit(0);
-  if (!unlit) {
+  // The lit programs with local lights are built when a mesh first needs them; the textured
+  // one without them is built now, so a driver that refuses the shaders is found at start.
+  if (!BuildLit(0, true)) {
     error = "the lit program does not build";
     return false;
   }
@@ -251,11 +262,9 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
   particles_.Use();
   glUniform1i(particles_.Uniform("uTexture"), 0);
 
-  for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-    const MeshData& data = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
+  auto upload = [](const MeshData& data, MeshBuffers& mesh) {
     std::vector<MeshVertex> vertices(data.positions.size());
     for (std::size_t v = 0; v < vertices.size(); ++v) vertices[v] = {data.positions[v], data.normals[v], data.uvs[v]};
-    MeshBuffers& mesh = meshes_[i];
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
     glGenBuffers(1, &mesh.indices);
@@ -272,6 +281,12 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+  };
+  for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+    const auto kind = static_cast<PrimitiveMesh>(i);
+    for (int detail = 0; detail < (IsRound(kind) ? kRoundDetailLevels : 1); ++detail) {
+      upload(PrimitiveMeshData(kind, detail), meshes_[i][detail]);
+    }
   }
 
   glGenVertexArrays(1, &emptyVao_);
@@ -302,14 +317,17 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
   return true;
 }
 
-GlRenderer::LitProgram* GlRenderer::BuildLit(int localLights) {
-  if (lit_[localLights]) return lit_[localLights].get();
-  if (litFailed_[localLights]) return nullptr;
+GlRenderer::LitProgram* GlRenderer::BuildLit(int localLights, bool textured) {
+  const std::size_t index = static_cast<std::size_t>(localLights) * 2 + (textured ? 1 : 0);
+  if (lit_[index]) return lit_[index].get();
+  if (litFailed_[index]) return nullptr;
   auto lit = std::make_unique<LitProgram>();
   std::string error;
-  if (!lit->program.Build(LitSource(localLights, kFogFunction) + kLitVertex, LitSource(localLights, kLitFragment), error)) {
-    log::Error("The lit program for {} local lights does not build: {}", localLights, error);
-    litFailed_[localLights] = true;
+  if (!lit->program.Build(LitSource(localLights, textured, kFogFunction) + kLitVertex,
+                          LitSource(localLights, textured, kLitFragment), error)) {
+    log::Error("The lit program for {} local lights{} does not build: {}", localLights, textured ? "" : " untextured",
+               error);
+    litFailed_[index] = true;
     return nullptr;
   }
   const GlProgram& p = lit->program;
@@ -321,15 +339,18 @@ GlRenderer::LitProgram* GlRenderer::BuildLit(int localLights) {
   p.Use();
   glUniform1i(p.Uniform("uTexture"), 0);
   currentLit_ = nullptr;
-  lit_[localLights] = std::move(lit);
-  return lit_[localLights].get();
+  lit_[index] = std::move(lit);
+  return lit_[index].get();
 }
 
 GlRenderer::~GlRenderer() {
-  for (MeshBuffers& mesh : meshes_) {
-    glDeleteBuffers(1, &mesh.vertices);
-    glDeleteBuffers(1, &mesh.indices);
-    glDeleteVertexArrays(1, &mesh.vao);
+  for (auto& levels : meshes_) {
+    for (MeshBuffers& mesh : levels) {
+      if (!mesh.vao) continue;
+      glDeleteBuffers(1, &mesh.vertices);
+      glDeleteBuffers(1, &mesh.indices);
+      glDeleteVertexArrays(1, &mesh.vao);
+    }
   }
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -383,6 +404,7 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
   glDisable(GL_BLEND);
   currentLit_ = nullptr;  // the UI's program may be the one in use
   SetSceneUniforms(frame, camera);
+  camera_ = &camera;
 
   // Opaque meshes near to far, so hidden pixels fail the depth test before they are shaded.
   opaque_.clear();
@@ -408,6 +430,7 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
+  camera_ = nullptr;
 }
 
 void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& camera) {
@@ -475,12 +498,15 @@ GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bound
   // Programs come for 0, 2, 4 and 8 lights, the spare ones black: each program built costs a
   // start-up compile in software GL, and a black light costs less than a compile.
   int lights = LightsShaded(count);
-  LitProgram* lit = BuildLit(lights);
-  // A program that does not build leaves lights out rather than the mesh.
+  bool textured = !material.texture.empty();
+  LitProgram* lit = BuildLit(lights, textured);
+  // A program that does not build leaves lights out rather than the mesh; the untextured one
+  // falls back on the textured (its texture white), which was built at start.
   while (!lit) {
+    if (lights == 0) textured = true;
     lights = lights > 4 ? 4 : lights > 2 ? 2 : 0;
     for (; count > lights; --count) mask &= ~(1u << (31 - std::countl_zero(mask)));
-    lit = BuildLit(lights);
+    lit = BuildLit(lights, textured);
   }
   if (currentLit_ != lit) {
     lit->program.Use();
@@ -543,7 +569,8 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
   glUniform1i(uniforms.unlit, material.unlit ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
-  const MeshBuffers& mesh = meshes_[static_cast<int>(draw.mesh)];
+  // Round shapes seen small are drawn coarser: a software rasteriser pays for every triangle.
+  const MeshBuffers& mesh = meshes_[static_cast<int>(draw.mesh)][camera_ ? MeshDetail(draw, *camera_) : 0];
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;

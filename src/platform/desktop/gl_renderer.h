@@ -101,7 +101,7 @@ class GlRenderer final : public RenderBackend {
   void DrawCamera(const RenderFrame& frame, const CameraView& camera);
   void SetSceneUniforms(const RenderFrame& frame, const CameraView& camera);
   LitProgram& UseLit(const Material& material, const Bounds& bounds);
-  LitProgram* BuildLit(int localLights);
+  LitProgram* BuildLit(int localLights, bool textured);
   void DrawMesh(const MeshDraw& draw);
   void DrawParticles(const RenderFrame& frame, const CameraView& camera);
   void DrawSky(const RenderFrame& frame, const CameraView& camera);
@@ -110,8 +110,9 @@ class GlRenderer final : public RenderBackend {
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<UiRenderer> uiRenderer_;
-  std::array<std::unique_ptr<LitProgram>, kMaxLocalLights + 1> lit_;  ///< By local lights shaded.
-  std::array<bool, kMaxLocalLights + 1> litFailed_{};
+  // By local lights shaded × 2, plus 1 when textured.
+  std::array<std::unique_ptr<LitProgram>, 2 * (kMaxLocalLights + 1)> lit_;
+  std::array<bool, 2 * (kMaxLocalLights + 1)> litFailed_{};
   const LitProgram* currentLit_ = nullptr;
   CameraUniforms cameraUniforms_;
   std::uint64_t cameraPass_ = 0;
@@ -119,7 +120,9 @@ class GlRenderer final : public RenderBackend {
   SkyUniforms skyUniforms_{};
   GlProgram particles_;
   ParticleUniforms particleUniforms_{};
-  std::array<MeshBuffers, kPrimitiveMeshCount> meshes_{};
+  // Each primitive at each of its detail levels (the round ones have several).
+  std::array<std::array<MeshBuffers, kRoundDetailLevels>, kPrimitiveMeshCount> meshes_{};
+  const CameraView* camera_ = nullptr;  ///< The camera being drawn.
   GLuint emptyVao_ = 0;       ///< The sky's full-screen triangle needs no attributes.
   GLuint particleVao_ = 0;
   GLuint particleCorners_ = 0;

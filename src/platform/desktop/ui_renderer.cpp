@@ -29,6 +29,13 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Plain shapes skip the sampling, which is most of a pixel's cost in software GL.
+constexpr const char* kFlatFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
 }  // namespace
@@ -46,6 +53,8 @@ bool UiRenderer::Init(std::string& error) {
   screenUniform_ = program_.Uniform("uScreen");
   program_.Use();
   glUniform1i(program_.Uniform("uTexture"), 0);
+  if (!flat_.Build(kVertex, kFlatFragment, error)) return false;
+  flatScreenUniform_ = flat_.Uniform("uScreen");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -184,14 +193,21 @@ void UiRenderer::Draw(const ui::DrawList& list, glm::ivec2 screen) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, screen.x, screen.y);
+  flat_.Use();
+  glUniform2f(flatScreenUniform_, static_cast<float>(screen.x), static_cast<float>(screen.y));
   program_.Use();
   glUniform2f(screenUniform_, static_cast<float>(screen.x), static_cast<float>(screen.y));
+  bool flat = false;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& batch : batches_) {
-    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    if ((batch.texture == white_) != flat) {
+      flat = !flat;
+      (flat ? flat_ : program_).Use();
+    }
+    if (!flat) glBindTexture(GL_TEXTURE_2D, batch.texture);
     glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
   }
   glBindVertexArray(0);

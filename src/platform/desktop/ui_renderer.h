@@ -49,6 +49,8 @@ class UiRenderer {
   TextRenderer& text_;
   GlProgram program_;
   GLint screenUniform_ = -1;
+  GlProgram flat_;  ///< Untextured shapes: their colour alone, without a texture to sample.
+  GLint flatScreenUniform_ = -1;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint white_ = 0;  ///< Untextured shapes.

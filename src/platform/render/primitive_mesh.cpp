@@ -197,4 +197,41 @@ const MeshData& PrimitiveMeshData(PrimitiveMesh mesh) {
   return meshes[index < meshes.size() ? index : 0];
 }
 
+bool IsRound(PrimitiveMesh mesh) {
+  return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule || mesh == PrimitiveMesh::Cylinder;
+}
+
+int RoundSegments(int detail) {
+  static constexpr std::array<int, kRoundDetailLevels> segments{24, 16, 12, 8};
+  return segments[static_cast<std::size_t>(std::clamp(detail, 0, kRoundDetailLevels - 1))];
+}
+
+int RoundDetailFor(float radiusPixels) {
+  // An n-sided outline strays from its circle by r (1 - cos(pi / n)) at the middle of a side.
+  int detail = 0;
+  for (int level = 1; level < kRoundDetailLevels; ++level) {
+    const float stray = radiusPixels * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(RoundSegments(level))));
+    if (!(stray <= 0.5f)) break;
+    detail = level;
+  }
+  return detail;
+}
+
+const MeshData& PrimitiveMeshData(PrimitiveMesh mesh, int detail) {
+  if (detail <= 0 || !IsRound(mesh)) return PrimitiveMeshData(mesh);
+  // Rings keep the full shapes' proportion to segments: 16 down a sphere, 8 a cap, for 24 round.
+  static const auto coarser = [] {
+    std::array<std::array<MeshData, 3>, kRoundDetailLevels> levels;
+    for (int level = 1; level < kRoundDetailLevels; ++level) {
+      const int n = RoundSegments(level);
+      levels[level] = {MakeSphere(0.5f, n, (n * 2 + 2) / 3), MakeCapsule(0.5f, 2.0f, n, (n + 2) / 3),
+                       MakeCylinder(0.5f, 2.0f, n)};
+    }
+    return levels;
+  }();
+  const int level = std::min(detail, kRoundDetailLevels - 1);
+  const std::size_t shape = mesh == PrimitiveMesh::Sphere ? 0 : mesh == PrimitiveMesh::Capsule ? 1 : 2;
+  return coarser[static_cast<std::size_t>(level)][shape];
+}
+
 }  // namespace sr

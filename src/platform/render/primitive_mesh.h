@@ -41,6 +41,18 @@ struct MeshData {
 // The shared, immutable geometry of a primitive (made on first use; safe from any thread).
 const MeshData& PrimitiveMeshData(PrimitiveMesh mesh);
 
+// The round shapes (Sphere, Capsule, Cylinder) also come coarser, for when they are seen small:
+// detail 0 is the shape above, each level after it has fewer segments round (and rings down
+// a sphere or a capsule's caps in step). The other shapes have detail 0 only.
+inline constexpr int kRoundDetailLevels = 4;
+bool IsRound(PrimitiveMesh mesh);
+int RoundSegments(int detail);  ///< Segments round at a detail level: 24, 16, 12, 8.
+// The coarsest level whose outline keeps within half a pixel of a true circle of this radius
+// on screen (in pixels), so that a coarser shape is not told from the full one.
+int RoundDetailFor(float radiusPixels);
+// A primitive's geometry at a detail level (0 for shapes that are not round).
+const MeshData& PrimitiveMeshData(PrimitiveMesh mesh, int detail);
+
 // Generation with a chosen resolution, for callers that need coarser or finer shapes.
 MeshData MakeBox(const glm::vec3& size = glm::vec3(1.0f));
 MeshData MakeSphere(float radius = 0.5f, int segments = 24, int rings = 16);

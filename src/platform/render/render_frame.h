@@ -92,4 +92,8 @@ struct RenderFrame {
 // Whether a box lies at least partly inside the view of `projection * view`.
 bool IntersectsView(const glm::mat4& viewProjection, const Bounds& bounds);
 
+// The detail level (RoundDetailFor) a camera draws a mesh at: from the radius of its round
+// cross-section on screen, seen from the nearest point of its box. 0 for shapes not round.
+int MeshDetail(const MeshDraw& draw, const CameraView& camera);
+
 }  // namespace sr

@@ -33,6 +33,22 @@ bool IntersectsView(const glm::mat4& m, const Bounds& bounds) {
   return true;
 }
 
+int MeshDetail(const MeshDraw& draw, const CameraView& camera) {
+  if (!IsRound(draw.mesh)) return 0;
+  // The unit shapes are round in x and z with radius 0.5; a sphere in y as well.
+  const glm::mat4& m = draw.world;
+  float radius = std::max(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])));
+  if (draw.mesh == PrimitiveMesh::Sphere) radius = std::max(radius, glm::length(glm::vec3(m[1])));
+  radius *= 0.5f;
+  // Pixels a world unit spans at distance 1 (in perspective) or anywhere (orthographic).
+  const float pixelsPerUnit = camera.projection[1][1] * static_cast<float>(camera.pixelRect.w) * 0.5f;
+  if (camera.projection[3][3] != 0.0f) return RoundDetailFor(radius * std::abs(pixelsPerUnit));
+  const glm::vec3 nearest = glm::clamp(camera.position, draw.bounds.min(), draw.bounds.max());
+  const float distance = glm::length(nearest - camera.position);
+  if (!(distance > camera.nearClipPlane)) return 0;
+  return RoundDetailFor(radius * std::abs(pixelsPerUnit) / distance);
+}
+
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
   if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
 }

@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 
 namespace sr::testing {
@@ -205,6 +207,42 @@ TEST_F(RenderFrames, ARenderersOwnMaterialLeavesTheSharedOneAlone) {
   EXPECT_EQ(a->drawnMaterial().texture, "crosshair");
   // The behind sphere's inline material blends.
   EXPECT_TRUE(test.Find("Behind")->GetComponent<MeshRenderer>()->drawnMaterial().blended());
+}
+
+// The detail a camera draws a round mesh at follows its round radius on screen: a 60° camera
+// 720 pixels high spans 623.5 pixels per unit at distance 1, so a sphere 0.3 across shows
+// 93.5 / d pixels of radius at distance d from its box.
+TEST(MeshDetailLevels, FollowTheRoundRadiusOnScreen) {
+  CameraView camera;
+  camera.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1280.0f / 720.0f, 0.3f, 1000.0f);
+  camera.pixelRect = {0, 0, 1280, 720};
+  auto draw = [](PrimitiveMesh mesh, glm::vec3 scale, float distance) {
+    MeshDraw d;
+    d.mesh = mesh;
+    d.world = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, distance + scale.z * 0.5f}), scale);
+    d.bounds = PrimitiveMeshData(mesh).bounds.Transformed(d.world);
+    return d;
+  };
+  const struct {
+    const char* what;
+    MeshDraw draw;
+    int detail;
+  } cases[] = {
+      {"sphere far off (4.7 px)", draw(PrimitiveMesh::Sphere, glm::vec3(0.3f), 20), 3},
+      {"sphere in the room (18.7 px)", draw(PrimitiveMesh::Sphere, glm::vec3(0.3f), 5), 1},
+      {"sphere close up (47 px)", draw(PrimitiveMesh::Sphere, glm::vec3(0.3f), 2), 0},
+      {"sphere stretched tall counts its height", draw(PrimitiveMesh::Sphere, {0.3f, 3.0f, 0.3f}, 20), 0},
+      {"a long capsule is as round as it is wide", draw(PrimitiveMesh::Capsule, {0.2f, 3.0f, 0.2f}, 10), 3},
+      {"cylinder wide in z", draw(PrimitiveMesh::Cylinder, {0.2f, 0.2f, 2.0f}, 10), 0},
+      {"a box has one level", draw(PrimitiveMesh::Box, glm::vec3(0.3f), 100), 0},
+      {"the camera inside the shape", draw(PrimitiveMesh::Sphere, glm::vec3(0.3f), -0.1f), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MeshDetail(c.draw, camera), c.detail) << c.what;
+
+  // Orthographic: the size on screen is the same at any distance (10 units high: 72 px a unit).
+  camera.projection = glm::orthoLH_NO(-8.89f, 8.89f, -5.0f, 5.0f, 0.3f, 1000.0f);
+  EXPECT_EQ(MeshDetail(draw(PrimitiveMesh::Sphere, glm::vec3(0.3f), 2), camera), 2);
+  EXPECT_EQ(MeshDetail(draw(PrimitiveMesh::Sphere, glm::vec3(0.3f), 500), camera), 2);
 }
 
 TEST(RenderData, BadRenderFieldsNameTheField) {
