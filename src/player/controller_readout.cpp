@@ -21,11 +21,14 @@ void ControllerReadout::LateUpdate() {
   float speed = 0;
   if (const auto* body = c->GetComponent<Rigidbody>()) speed = glm::length(glm::vec2(body->velocity().x, body->velocity().z));
   float fov = 0;
+  float up = 0;  // degrees above the horizon
   if (c->FpsCam) {
     if (const auto* camera = c->FpsCam->gameObject().GetComponent<Camera>()) fov = camera->fieldOfView;
+    const float pitch = c->FpsCam->localEulerAngles().x;
+    up = pitch > 180 ? 360 - pitch : -pitch;
   }
-  text->text = fmt::format("slot {} {}   last: {}   {:.1f} m/s   fov {:.0f}{}{}", slot + 1, gun, lastState_, speed, fov,
-                           c->crouching() ? "   crouched" : "", c->Grounded() ? "" : "   in the air");
+  text->text = fmt::format("slot {} {}   last: {}   {:.1f} m/s   fov {:.0f}   look {:+.0f}{}{}", slot + 1, gun, lastState_,
+                           speed, fov, up, c->crouching() ? "   crouched" : "", c->Grounded() ? "" : "   in the air");
 }
 
 SR_COMPONENT(ControllerReadout, Component) {
