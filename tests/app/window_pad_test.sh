@@ -35,7 +35,8 @@ pauses=$(sed -E 's/.*paused ([0-9]+) times?.*/\1/' <<< "$report")
 [ "${yaw#-}" -ge 90 ] || fail "the right stick turned the view only $yaw°"
 [ "$shots" -ge 1 ] || fail "the right trigger fired no shot"
 [ "$jumps" -eq 0 ] || fail "the A that pressed Resume also jumped ($jumps jumps)"
-[ "$pauses" -eq 3 ] || fail "Start paused $pauses times, not 3 (B or Resume by pad did not resume?)"
+# The tutorial's two hints pause too, then Start three times.
+[ "$pauses" -eq 5 ] || fail "paused $pauses times, not 5: the two hints and Start three times (B or Resume by pad did not resume?)"
 grep -q 'playing at the end$' <<< "$report" || fail "still paused at the end"
 # Quit in the pause menu, then the grid and the briefing by pad: the mission started twice.
 starts=$(grep -c "Analytics event: Harbor__Started" "$work/data/stormreach.log")
