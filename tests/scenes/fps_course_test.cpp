@@ -122,12 +122,13 @@ TEST_F(FpsCourse, TheCrateNeedsAJumpAndTheJumpLandsOnIt) {
   EXPECT_LT(body->velocity().y, rising) << "no second jump mid-air";
 }
 
-TEST_F(FpsCourse, StepsAndTheSlopeAreWalkedUp) {
+TEST_F(FpsCourse, AKerbStepsAndTheSlopeAreWalkedUp) {
   struct Case {
     const char* way;  // what is walked up, from in front of it
     const char* top;  // where it ends
   };
-  for (Case c : {Case{"Course/Step1", "Course/Landing"}, Case{"Course/Slope", "Course/SlopeTop"}}) {
+  for (Case c : {Case{"Course/Kerb", "Course/Kerb"}, Case{"Course/Step1", "Course/Landing"},
+                 Case{"Course/Slope", "Course/SlopeTop"}}) {
     SCOPED_TRACE(c.way);
     const Bounds way = Box(c.way);
     const Bounds top = Box(c.top);
