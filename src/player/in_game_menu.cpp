@@ -12,6 +12,8 @@
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
 #include "player/controls_list.h"
+#include "player/key_bindings.h"
+#include "player/settings_menu.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -78,8 +80,14 @@ void InGameMenu::TrackDevice(const input::Input& in) {
   } else if (glm::length(in.MouseDelta()) > 0.5f || in.AnyKeyDown()) {
     now = InputDevice::KeyboardMouse;
   }
+  // The key hints follow the key bindings in force.
+  if (now == InputDevice::KeyboardMouse && (device_ != now || keyHintsRevision_ != SettingsMenu::bindingsRevision())) {
+    keyHintsRevision_ = SettingsMenu::bindingsRevision();
+    keyHints_ = KeyboardHints(in.map());
+  }
   device_ = now;
-  const std::string_view text = HintsFor(device_);
+  const std::string_view text = device_ == InputDevice::KeyboardMouse && !keyHints_.empty() ? std::string_view(keyHints_)
+                                                                                            : HintsFor(device_);
   if (hints && hints->text != text) hints->text = text;
   const bool touching = device_ == InputDevice::Touch;
   if (touchControls && touchControls->activeSelf() != touching) touchControls->SetActive(touching);

@@ -77,6 +77,8 @@ class InGameMenu final : public InteractionPrompt {
   bool menuPaused_ = false;
   int saves_ = 0;
   InputDevice device_ = InputDevice::KeyboardMouse;
+  std::string keyHints_;        ///< The keyboard hint line for the bindings of keyHintsRevision_.
+  int keyHintsRevision_ = -1;
   std::string putAway_;  ///< The player's crosshair image while a prompt stands in for it.
   std::vector<std::pair<Ref<ui::Text>, float>> labels_;  ///< Fire-button labels, designed alpha.
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <fmt/format.h>
 
 namespace sr::player {
@@ -180,6 +181,42 @@ RebindResult Rebind(const input::InputMap& designed, KeyBindingMap& bindings, st
   }
   bindings[std::string(action->id)] = std::string(input::KeyName(key));
   return {true, message};
+}
+
+namespace {
+
+// A short form for the hint line: "LMB" for the left mouse button, "Shift" for the left one.
+std::string HintLabel(Key key) {
+  switch (key) {
+    case Key::Mouse0: return "LMB";
+    case Key::Mouse1: return "RMB";
+    case Key::Mouse2: return "MMB";
+    case Key::LeftShift: return "Shift";
+    case Key::LeftControl: return "Ctrl";
+    case Key::LeftAlt: return "Alt";
+    default: return KeyLabel(key);
+  }
+}
+
+std::string FirstKey(const input::InputMap& map, std::string_view id) {
+  const BindableAction* action = FindBindableAction(id);
+  const std::vector<Key> keys = action ? DesktopKeys(map, *action) : std::vector<Key>{};
+  return keys.empty() ? std::string("-") : HintLabel(keys.front());
+}
+
+}  // namespace
+
+std::string KeyboardHints(const input::InputMap& map) {
+  const std::string move[] = {FirstKey(map, "MoveForward"), FirstKey(map, "MoveLeft"), FirstKey(map, "MoveBack"),
+                              FirstKey(map, "MoveRight")};
+  const bool letters = std::all_of(std::begin(move), std::end(move), [](const std::string& k) { return k.size() == 1; });
+  const std::string moveKeys = letters ? move[0] + move[1] + move[2] + move[3]
+                                       : fmt::format("{}/{}/{}/{}", move[0], move[1], move[2], move[3]);
+  return fmt::format("[{}] move  [{}] run  [{}] jump  [{}] crouch  [{}] fire  [{}] zoom  [{}] reload  [{}] use  "
+                     "[{}/{}] weapon  [{}] slow-mo  [Tab] controls  [Esc] pause",
+                     moveKeys, FirstKey(map, "Run"), FirstKey(map, "Jump"), FirstKey(map, "Crouch"), FirstKey(map, "Fire"),
+                     FirstKey(map, "Zoom"), FirstKey(map, "Reload"), FirstKey(map, "Interact"), FirstKey(map, "Weapon1"),
+                     FirstKey(map, "Weapon2"), FirstKey(map, "SlowMotion"));
 }
 
 std::string KeyLabel(Key key) {

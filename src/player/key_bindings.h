@@ -58,4 +58,8 @@ RebindResult Rebind(const input::InputMap& designed, KeyBindingMap& bindings, st
 // How the controls list writes a key ("W", "Space", "Left Ctrl", "Left mouse", "Pad A").
 std::string KeyLabel(input::Key key);
 
+// The HUD's key hint line for `map`, with the keys in force: "[WASD] move  [Shift] run  ...
+// [Tab] controls  [Esc] pause".
+std::string KeyboardHints(const input::InputMap& map);
+
 }  // namespace sr::player

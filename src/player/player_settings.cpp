@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace sr::player {
 
@@ -60,7 +61,7 @@ bool ReadMember(const json::Value& root, std::string_view key, bool& out, std::s
   return true;
 }
 
-std::optional<PlayerSettings> Parse(const std::string& text, std::string& error) {
+std::optional<PlayerSettings> Parse(const std::string& text, std::string& error, std::vector<std::string>& notes) {
   json::ParseError parseError;
   const std::optional<json::Value> root = json::Parse(text, &parseError);
   if (!root) {
@@ -81,17 +82,18 @@ std::optional<PlayerSettings> Parse(const std::string& text, std::string& error)
       !ReadMember(*root, "effectsVolume", s.effectsVolume, error)) {
     return std::nullopt;
   }
+  // A bad binding costs only itself: its action keeps the designed keys.
   if (const json::Value* keys = root->Find("keyBindings")) {
     if (!keys->is_object()) {
-      error = "keyBindings is not an object";
-      return std::nullopt;
-    }
-    for (const json::Member& m : keys->members()) {
-      if (!m.value.is_string()) {
-        error = "keyBindings." + m.key + " is not a key name";
-        return std::nullopt;
+      notes.push_back("keyBindings is not an object; every action keeps its default keys");
+    } else {
+      for (const json::Member& m : keys->members()) {
+        if (m.value.is_string()) {
+          s.keyBindings[m.key] = m.value.AsString();
+        } else {
+          notes.push_back("keyBindings." + m.key + ": not a key name; the action keeps its default keys");
+        }
       }
-      s.keyBindings[m.key] = m.value.AsString();
     }
   }
   s.Clamp();
@@ -110,8 +112,15 @@ PlayerSettings PlayerSettings::Load(const std::filesystem::path& file, std::stri
   if (!in) error = "it cannot be read";
   std::optional<PlayerSettings> loaded;
   if (error.empty() && text.str().size() > (1u << 20)) error = "it is larger than 1 MiB";
-  if (error.empty()) loaded = Parse(text.str(), error);
-  if (loaded) return *loaded;
+  std::vector<std::string> notes;
+  if (error.empty()) loaded = Parse(text.str(), error, notes);
+  if (loaded) {
+    for (const std::string& note : notes) {
+      log::Warning("{}: {}", file.string(), note);
+      if (warning) *warning += (warning->empty() ? "" : "\n") + file.string() + ": " + note;
+    }
+    return *loaded;
+  }
 
   std::filesystem::path aside = file;
   aside += ".bad";

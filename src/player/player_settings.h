@@ -29,7 +29,9 @@ struct PlayerSettings {
 
   static constexpr const char* kFileName = "settings.json";
   // Reads `file`: missing gives the defaults quietly; damaged gives the defaults with a warning
-  // and the file moved aside to "<name>.bad". Values out of range are clamped.
+  // and the file moved aside to "<name>.bad". Values out of range are clamped. A key binding
+  // that is not a key name is left out with a warning naming the file and field, and the rest
+  // of the file holds.
   static PlayerSettings Load(const std::filesystem::path& file, std::string* warning = nullptr);
   // Writes through a temporary file renamed into place; false (logged) on failure.
   bool Save(const std::filesystem::path& file) const;

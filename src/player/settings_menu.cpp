@@ -24,6 +24,7 @@ namespace {
 
 std::filesystem::path loadedFrom;  ///< The file the settings in force came from.
 std::vector<std::string> bindingErrors_;
+int bindingsRevision_ = 0;
 
 std::filesystem::path SettingsFile(Engine& engine) {
   return engine.application().persistentDataPath() / PlayerSettings::kFileName;
@@ -81,10 +82,13 @@ void SettingsMenu::Apply(Engine& engine, bool bindings) {
   if (!inputs) return;
   bindingErrors_.clear();
   inputs->input().SetMap(ApplyBindings(inputs->designedMap(), s.keyBindings, &bindingErrors_));
+  ++bindingsRevision_;
   for (const std::string& error : bindingErrors_) log::Warning("{}: {}", SettingsFile(engine).string(), error);
 }
 
 bool SettingsMenu::SaveNow(Engine& engine) { return PlayerSettings::Current().Save(SettingsFile(engine)); }
+
+int SettingsMenu::bindingsRevision() { return bindingsRevision_; }
 
 const std::vector<std::string>& SettingsMenu::bindingErrors() { return bindingErrors_; }
 

@@ -55,6 +55,8 @@ class SettingsMenu final : public Component {
   static void Apply(Engine& engine, bool bindings = false);
   // Writes the settings file now; false (logged) when it could not be written.
   static bool SaveNow(Engine& engine);
+  // Counts the times key bindings were applied, so readers of the map know to look again.
+  static int bindingsRevision();
   // The problems found in the key bindings when they were last applied.
   static const std::vector<std::string>& bindingErrors();
 

@@ -63,6 +63,15 @@ TEST_F(KeyBindingsTest, RebindingSwapsAKeyAnotherActionHasAndRefusesMenuKeys) {
   EXPECT_EQ(bindings, before);
 }
 
+TEST_F(KeyBindingsTest, TheHintLineNamesTheKeysInForce) {
+  EXPECT_EQ(KeyboardHints(designed),
+            "[WASD] move  [Shift] run  [Space] jump  [Ctrl] crouch  [LMB] fire  [RMB] zoom  [R] reload  [E] use  "
+            "[1/2] weapon  [Q] slow-mo  [Tab] controls  [Esc] pause");
+  const std::string bound = KeyboardHints(ApplyBindings(designed, {{"MoveRight", "RightArrow"}, {"Jump", "Mouse3"}}));
+  EXPECT_THAT(bound, HasSubstr("[W/A/S/Right] move"));
+  EXPECT_THAT(bound, HasSubstr("[Mouse 4] jump"));
+}
+
 // Hand-edited entries that cannot apply are reported by field; their actions keep the designed
 // keys and the good entries still apply.
 TEST_F(KeyBindingsTest, BadEntriesAreReportedAndLeaveTheirDefaults) {

@@ -36,6 +36,14 @@ TEST(PlayerSettings, RoundTripsAndClampsWhatItReads) {
   std::string warning;
   EXPECT_EQ(PlayerSettings::Load(dir.path() / "none.json", &warning), PlayerSettings{});
   EXPECT_TRUE(warning.empty()) << "a first run has no file and nothing to warn of";
+
+  // A binding that is no key name costs only itself.
+  const auto binding = Write(dir.path() / "binding.json", R"({"invertY": true, "keyBindings": {"Jump": 3, "Run": "G"}})");
+  const PlayerSettings kept = PlayerSettings::Load(binding, &warning);
+  EXPECT_TRUE(kept.invertY);
+  EXPECT_EQ(kept.keyBindings, (std::map<std::string, std::string>{{"Run", "G"}}));
+  EXPECT_NE(warning.find("binding.json: keyBindings.Jump: not a key name"), std::string::npos) << warning;
+  EXPECT_TRUE(std::filesystem::exists(binding)) << "the file is not damaged";
 }
 
 TEST(PlayerSettings, ADamagedFileGivesTheDefaultsWithAWarningAndIsKeptAside) {
@@ -43,7 +51,6 @@ TEST(PlayerSettings, ADamagedFileGivesTheDefaultsWithAWarningAndIsKeptAside) {
       "{\"mouseSensitivity\": 2,",          // cut short
       "[1, 2]",                            // not an object
       "{\"invertY\": \"yes\"}",            // wrong type
-      "{\"keyBindings\": {\"Jump\": 3}}",  // a key that is not a name
       "\xff\xfe garbage",
   };
   for (const char* text : damaged) {

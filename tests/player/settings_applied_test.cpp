@@ -195,6 +195,9 @@ TEST_F(LevelSettings, RebindingInThePauseMenu) {
   Press(Key::E);
   EXPECT_EQ(message->text, "Jump is now E. Use moved to Space.");
   EXPECT_EQ(list->KeyText(jump), "E");
+  ASSERT_TRUE(hud->hints);
+  EXPECT_THAT(hud->hints->text, HasSubstr("[E] jump  [Ctrl] crouch")) << "the HUD's hints follow";
+  EXPECT_THAT(hud->hints->text, HasSubstr("[Space] use"));
   EXPECT_TRUE(PressedThisFrame(Key::E, "Jump"));
   EXPECT_FALSE(PressedThisFrame(Key::E, "Interact"));
   EXPECT_TRUE(PressedThisFrame(Key::Space, "Interact"));
@@ -232,6 +235,33 @@ TEST_F(LevelSettings, TabOrF1ShowsTheControlsOverTheGame) {
   Press(Key::Tab);
   EXPECT_FALSE(overlay->open()) << "not over the pause menu";
   EXPECT_TRUE(hud->optionsMenu->activeSelf());
+}
+
+// The main menu's Options tab holds the same panel: it shows the file's values, and a change
+// is written when the player leaves the tab.
+TEST_F(LevelSettings, TheMainMenuOptionsTabShowsAndSavesTheSamePanel) {
+  test->AddSystem<AudioSystem>();
+  file = test.persistentDir() / player::PlayerSettings::kFileName;
+  std::ofstream(file) << R"({"fieldOfView": 77, "invertY": true})";
+  player::SettingsMenu::EnsureLoaded(test.engine());
+  ASSERT_TRUE(test.LoadScene("MainMenu"));
+  test.Step(3);
+  ASSERT_TRUE(ui::ClickWidget(test.engine(), "Menu/Tabs/Options").clicked);
+  test.Step();
+  GameObject* panel = test.Find("Menu/Panels/Options/Card/Settings");
+  ASSERT_TRUE(panel && panel->activeInHierarchy());
+  auto* fov = panel->transform().Find("FieldOfView")->gameObject().GetComponent<ui::Slider>();
+  auto* invert = panel->transform().Find("InvertY")->gameObject().GetComponent<ui::Toggle>();
+  EXPECT_FLOAT_EQ(fov->value(), 77.0f);
+  EXPECT_TRUE(invert->isOn());
+
+  invert->set_isOn(false);
+  test.Step();
+  EXPECT_FALSE(player::PlayerSettings::Current().invertY) << "in force at once";
+  EXPECT_THAT(FileText(), HasSubstr("\"invertY\": true")) << "not written while the tab is open";
+  ASSERT_TRUE(ui::ClickWidget(test.engine(), "Menu/Tabs/Campaign").clicked);
+  test.Step();
+  EXPECT_THAT(FileText(), HasSubstr("\"invertY\": false"));
 }
 
 }  // namespace
