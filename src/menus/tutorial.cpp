@@ -78,6 +78,9 @@ bool TutClick::DeviceAsks(const input::Input& in) const {
 void TutClick::Update() {
   const input::Input* in = input::InputSystem::Of(engine());
   if (!in || !tutorial) return;
+  // The hint holds the game until its input comes: a pause menu opened and resumed over it
+  // hands the pause back to the hint.
+  if (!fps::GlobalPause::IsPaused()) fps::GlobalPause::SetPaused(true);
   bool counts = false;
   if (in->TouchCount() > 0 || in->GetMouseButton(0)) {
     const float x = in->TouchCount() > 0 ? in->GetTouch(0).position.x : in->MousePosition().x;

@@ -10,6 +10,9 @@
 // the right stick. Such input counts only once it starts after the hint opened, so a player who
 // is already walking when the hint comes up still gets to read it.
 //
+// While a catcher shows, the game stays paused: resuming from a pause menu opened over the hint
+// returns to the hint.
+//
 // TutorialVolume calls its designer event the first time the player walks into its trigger: the
 // level places the phases with it.
 

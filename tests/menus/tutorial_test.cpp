@@ -137,6 +137,19 @@ TEST_F(TutorialTest, AKeyHeldAsTheMoveHintOpensDoesNotSkipIt) {
   EXPECT_FALSE(paused());
 }
 
+TEST_F(TutorialTest, APauseMenuResumedOverTheHintLeavesTheGamePausedForIt) {
+  Make(false);
+  test.RunFor(1.1f);
+  ASSERT_TRUE(paused());
+  fps::GlobalPause::SetPaused(false);  // the pause menu's Resume
+  test.Step();
+  EXPECT_TRUE(paused()) << "the hint still waits";
+  Press(Screen::width() * 0.25f);
+  EXPECT_FALSE(paused());
+  test.Step(5);
+  EXPECT_FALSE(paused()) << "once passed, the hint holds nothing";
+}
+
 TEST_F(TutorialTest, TheLookHintFinishesTheTutorialAsItOpens) {
   Make(false);
   tutorial->LookTut();
