@@ -104,7 +104,7 @@ void Collider::PushPose(physics::PhysicsWorld& world, const physics::Pose& pose,
   const physics::BodyId body = world.BodyOf(id_);
   // A kinematic body travels to its new pose during the step, pushing what it meets; a change
   // of scale, a static collider or a dynamic body is simply put there.
-  if (!teleport && !body.IsNull() && world.IsKinematic(body) && pose.scale == world.GetPose(id_).scale) {
+  if (!teleport && !body.IsNull() && world.IsKinematic(body) && pose.scale == world.GetScale(id_)) {
     world.MoveKinematic(body, pose.position, pose.rotation);
   } else {
     world.SetPose(id_, pose);

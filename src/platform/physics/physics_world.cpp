@@ -446,20 +446,29 @@ overlap::Capsule CapsuleOf(const btTransform& t, float radius, float halfSegment
   return {centre - axis, centre + axis, radius};
 }
 
+bool Inside(const overlap::Box& box, const btTransform& t) {
+  const glm::vec3 local = glm::transpose(box.axes) * (ToGlm(t.getOrigin()) - box.center);
+  return glm::all(glm::lessThanEqual(glm::abs(local), box.half));
+}
+
 bool SolidsTouch(const ColliderSlot& x, const btTransform& tx, const ColliderSlot& y,
                  const btTransform& ty) {
   const ScaledShape& sx = x.scaled;
   const ScaledShape& sy = y.scaled;
   const float segmentX = sx.type == ShapeType::Capsule ? sx.halfSegment : 0.0f;
   const float segmentY = sy.type == ShapeType::Capsule ? sy.halfSegment : 0.0f;
+  // A solid whose centre lies inside a box touches it: so stand most hurt boxes in a volume.
   if (sx.type == ShapeType::Box && sy.type == ShapeType::Box) {
-    return overlap::Overlaps(BoxOf(tx, sx.halfExtents), BoxOf(ty, sy.halfExtents));
+    const overlap::Box bx = BoxOf(tx, sx.halfExtents), by = BoxOf(ty, sy.halfExtents);
+    return Inside(bx, ty) || Inside(by, tx) || overlap::Overlaps(bx, by);
   }
   if (sx.type == ShapeType::Box) {
-    return overlap::Overlaps(CapsuleOf(ty, sy.radius, segmentY), BoxOf(tx, sx.halfExtents));
+    const overlap::Box bx = BoxOf(tx, sx.halfExtents);
+    return Inside(bx, ty) || overlap::Overlaps(CapsuleOf(ty, sy.radius, segmentY), bx);
   }
   if (sy.type == ShapeType::Box) {
-    return overlap::Overlaps(CapsuleOf(tx, sx.radius, segmentX), BoxOf(ty, sy.halfExtents));
+    const overlap::Box by = BoxOf(ty, sy.halfExtents);
+    return Inside(by, tx) || overlap::Overlaps(CapsuleOf(tx, sx.radius, segmentX), by);
   }
   return overlap::Overlaps(CapsuleOf(tx, sx.radius, segmentX), CapsuleOf(ty, sy.radius, segmentY));
 }
@@ -623,6 +632,8 @@ Pose PhysicsWorld::GetPose(ColliderId id) const {
   pose.position = ToGlm(t.getOrigin()) - pose.rotation * slot.scaled.offset;
   return pose;
 }
+
+glm::vec3 PhysicsWorld::GetScale(ColliderId id) const { return impl_->Get(id).pose.scale; }
 
 void PhysicsWorld::SetShape(ColliderId id, const Shape& shape) {
   assert(shape.type != ShapeType::Mesh || shape.mesh);

@@ -47,6 +47,7 @@ class PhysicsWorld {
   void SetPose(ColliderId id, const Pose& pose);
   // The owner's pose: for a dynamic body, where the last step left it.
   Pose GetPose(ColliderId id) const;
+  glm::vec3 GetScale(ColliderId id) const;  ///< GetPose(id).scale, without reading the body
   void SetShape(ColliderId id, const Shape& shape);
   const Shape& GetShape(ColliderId id) const;
   // Disabling ends the collider's trigger pairs (exits after the next step).
