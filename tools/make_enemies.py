@@ -148,6 +148,9 @@ def template(k):
         "    stoppingDistance: 1.0",
         f"    radius: {k.radius:g}",
         f"    height: {k.hip + k.chestH + 0.5:g}",
+        # A pack of enemies round the player steers well enough with half the samples of the
+        # default, and a hundred of them cost half as much.
+        "    obstacleAvoidance: Medium",
         "  - type: Animator",
         f"    controller: {k.anim}",
         "  - type: AudioSource",

@@ -23,6 +23,7 @@ bool Checked(float value, float low, const NavAgent& agent, const char* field) {
 
 }  // namespace
 
+SR_ENUM(NavAvoidance, {"None", 0}, {"Low", 1}, {"Medium", 2}, {"Good", 3}, {"High", 4});
 SR_COMPONENT(NavAgent, Component) { NavAgent::Declare(type); }
 
 void NavAgent::Declare(TypeBuilder<NavAgent>& type) {
@@ -34,6 +35,7 @@ void NavAgent::Declare(TypeBuilder<NavAgent>& type) {
       .Field("height", &NavAgent::height_)
       .Field("updatePosition", &NavAgent::updatePosition)
       .Field("updateRotation", &NavAgent::updateRotation)
+      .Field("obstacleAvoidance", &NavAgent::obstacleAvoidance)
       .Field("isStopped", &NavAgent::stopped_);
 }
 
@@ -52,6 +54,7 @@ NavAgentParams NavAgent::Params() const {
   p.stoppingDistance = stoppingDistance_;
   p.radius = radius_;
   p.height = height_;
+  p.avoidance = obstacleAvoidance;
   return p;
 }
 

@@ -12,6 +12,8 @@
 //     height: 2               # world units
 //     updatePosition: true    # the transform follows the agent
 //     updateRotation: true    # the transform faces where the agent walks
+//     obstacleAvoidance: Good # None, Low, Medium, Good or High: how finely it steers round
+//                             # other agents; each step down halves its cost in a crowd
 //
 // A destination set before the mesh exists (before the scene finished loading) is kept and
 // sent once the agent joins the crowd. Disabling the component (or its object) takes the agent
@@ -47,6 +49,8 @@ class NavAgent final : public Component {
   float height() const { return height_; }
   bool updatePosition = true;
   bool updateRotation = true;
+  // Read when the agent joins its crowd (it is enabled, or the mesh appears).
+  NavAvoidance obstacleAvoidance = NavAvoidance::Good;
 
   // The destination as the agent has it: the mesh point nearest to what was asked; its own
   // position when it has none.

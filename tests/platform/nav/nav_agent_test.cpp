@@ -20,7 +20,8 @@ namespace sr::testing {
 namespace {
 
 // A 30 × 30 floor (top at y 0) with a wall across its middle (x 0, z −6..6); a crate that is
-// not navigation-static; agents A and B on either side of the wall, and C, stopped.
+// not navigation-static; agents A and B on either side of the wall (B steering round others
+// with the cheapest avoidance), and C, stopped.
 constexpr const char* kScene = R"(objects:
   - name: Floor
     position: [0, -0.5, 0]
@@ -36,7 +37,7 @@ constexpr const char* kScene = R"(objects:
     components: [{type: NavAgent, speed: 4}]
   - name: B
     position: [5, 0, -3]
-    components: [{type: NavAgent, speed: 4}]
+    components: [{type: NavAgent, speed: 4, obstacleAvoidance: Low}]
   - name: C
     position: [-5, 0, 8]
     components: [{type: NavAgent, isStopped: true}]
@@ -81,6 +82,15 @@ TEST_F(NavAgents, TwoAgentsReachTheirDestinationsRoundTheWall) {
   EXPECT_FALSE(a.pathPending());
   // The transform faces where the agent faces.
   EXPECT_NEAR(glm::dot(a.transform().forward(), nav->crowd()->Facing(a.agentId())), 1.0f, 1e-4f);
+}
+
+TEST_F(NavAgents, TheAvoidanceNamedInDataReachesTheCrowdEachTimeTheAgentJoins) {
+  NavCrowd& crowd = *nav->crowd();
+  EXPECT_EQ(crowd.Params(Agent("A").agentId()).avoidance, NavAvoidance::Good);  // the default
+  EXPECT_EQ(crowd.Params(Agent("B").agentId()).avoidance, NavAvoidance::Low);
+  Agent("B").set_enabled(false);
+  Agent("B").set_enabled(true);
+  EXPECT_EQ(crowd.Params(Agent("B").agentId()).avoidance, NavAvoidance::Low);
 }
 
 TEST_F(NavAgents, AStoppedAgentHoldsStillAndWalksOnWhenReleased) {
