@@ -9,6 +9,7 @@
 #include "ai/npc_controller.h"
 #include "ai/wake_zone.h"
 #include "app/game_systems.h"
+#include "core/game_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
@@ -64,6 +65,8 @@ struct Fight {
     app::GameSystems systems = app::InstallSystems(engine);
     systems.input.AddSource(script);
     if (!engine.scenes().LoadSceneNow(scene)) return false;
+    // A returning player: no tutorial pauses Harbor a second after it starts.
+    if (GameManager* gm = GameManager::Instance()) gm->tutFinished = true;
     engine.RunFrames(30);
     player = engine.FindWithTag("Player");
     if (!player) return false;
