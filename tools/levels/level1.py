@@ -137,7 +137,7 @@ def hint_panel(path, name, title, half, keys, pad, touch):
         {"type": "Image", "color": [0.35, 0.75, 1.0, 0.16], "raycastTarget": False}]))
     lit.add(Node("Label", components=[rect((0, 0.5), (1, 0.5), (0, -40), (0, 90)), label(title, 64, (0.8, 0.92, 1, 0.9))]))
     card = panel.add(Node("Card", components=[
-        rect((0.5, 1), (0.5, 1), (0, -96), (820, 132), pivot=(0.5, 1)),
+        rect((0.5, 1), (0.5, 1), (0, -122), (820, 132), pivot=(0.5, 1)),
         {"type": "Image", "color": [0.04, 0.05, 0.07, 0.86], "raycastTarget": False}]))
     card.add(Node("Title", components=[rect((0, 1), (1, 1), (0, -12), (-40, 44), pivot=(0.5, 1)),
                                         label(title, 32, (1, 0.82, 0.3, 1))]))
@@ -153,7 +153,8 @@ def tutorial(g, look_z, done_z):
     the quay, so there is no way round it."""
     path = f"Groups/{g.area}/Tutorial"
     t = Node("Tutorial", comment="The tutorial: shown on the first play only (the game manager's tutFinished, saved)",
-             components=[{"type": "Canvas", "sortOrder": 5},
+             # Under the HUD: the pause menu, opened over a hint, shows whole.
+             components=[{"type": "Canvas", "sortOrder": -1},
                          {"type": "Tutorial", "moveTut": f"{path}/MoveHint", "lookTut": f"{path}/LookHint"}])
     t.add(hint_panel(path, "MoveHint", "MOVE", "left",
                      "Press W A S D to walk and hold Shift to run",
