@@ -168,8 +168,9 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
     window->ApplyCursor(systems.input, application.focused(), source);
     const Clock::time_point now = Clock::now();
-    // The bot steps fixed frames in a window too: its game time runs as in a headless run.
-    const bool fixedFrames = screenshot || bot;
+    // The bot and a scripted pad step fixed frames in a window too: their game time runs as in
+    // a headless run, so a script's frame numbers mean the same moment on any machine.
+    const bool fixedFrames = screenshot || bot || pad;
     const float realSeconds = fixedFrames ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
     last = now;
     std::optional<std::string> levelStart;

@@ -15,11 +15,11 @@
 //   121      Start         0
 //
 // The frame is the game loop's frame number (0 is the first), so a script plays the same on a
-// slow machine and a fast one. The pad is plugged in during frame 0, so events of frame 0
-// show in frame 1. Controls are the pad's axes (LeftX, LeftY, RightX, RightY,
-// TriggerLeft, TriggerRight; sticks −1..1) and buttons (A, B, X, Y, Back, Guide, Start,
-// LeftStick, RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight).
-// Lines must come in frame order.
+// slow machine and a fast one (the game then steps 1/60 s of game time a frame, as the bot
+// does). The pad is plugged in during frame 0, so events of frame 0 show in frame 1.
+// Controls are the pad's axes (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight; sticks
+// −1..1) and buttons (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder,
+// RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight). Lines must come in frame order.
 
 #include "platform/input/gamepad.h"
 
