@@ -20,6 +20,7 @@ void GlobalPause::Set(bool paused) {
       time.timeScale = 0;
     } else {
       time.timeScale = scaleBefore_ > 0 ? scaleBefore_ : 1;
+      resumedAt_ = time.frameCount;
     }
   }
   changed_.Raise(paused);

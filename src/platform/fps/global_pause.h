@@ -21,6 +21,8 @@ class GlobalPause {
   // While paused: the time scale the resume puts back (a slow motion that ends during a pause
   // asks for 1). Not paused: sets the time scale itself.
   void SetScaleAfterPause(float scale);
+  // The engine frame (Time::frameCount) of the last resume; -1 before any.
+  int resumedAt() const { return resumedAt_; }
   // Raised with the new state after every change.
   Event<bool>& onChanged() { return changed_; }
 
@@ -33,6 +35,7 @@ class GlobalPause {
   Engine* engine_ = nullptr;
   bool paused_ = false;
   float scaleBefore_ = 1;  ///< The time scale when the pause began.
+  int resumedAt_ = -1;
   Event<bool> changed_;
 };
 

@@ -81,15 +81,15 @@ void PlayerInput::InputPass() {
   ignorePresses_ = !wasPlaying_;
   wasPlaying_ = playing;
   if (const input::Input* in = Input()) {
-    // The menu that lifted the pause acted on this frame's presses before this pass ran.
+    // A menu that lifted the pause earlier in this frame acted on this frame's presses.
     const bool paused = GlobalPause::IsPaused();
-    if (paused || (ignorePresses_ && pausedBefore_)) {
+    const bool resumedThisFrame = GlobalPause::Of(engine()).resumedAt() == time().frameCount;
+    if (paused || (ignorePresses_ && resumedThisFrame)) {
       for (int i = 0; i < static_cast<int>(in->map().buttons.size()); ++i) {
         if (in->GetButtonDown(input::ButtonId{i})) heldThroughResume_.push_back(i);
       }
     }
     std::erase_if(heldThroughResume_, [in](int i) { return !in->GetButton(input::ButtonId{i}); });
-    pausedBefore_ = paused;
   }
   if (!playing) {
     h->InputMoveVector.Set(glm::vec2(0.0f));

@@ -91,7 +91,6 @@ class PlayerInput : public PlayerComponent {
   // Buttons pressed during a pause and still held (the pad's A that pressed Resume): they do
   // nothing until let go, or the press that closed the menu would also jump.
   std::vector<int> heldThroughResume_;
-  bool pausedBefore_ = false;  ///< The global pause was on at the last pass.
 };
 
 }  // namespace sr::fps
