@@ -36,14 +36,13 @@ yaw=$(figure '° of yaw')
 shots=$(figure ' shots? fired')
 jumps=$(figure ' jumps?;')
 pauses=$(sed -E 's/.*paused ([0-9]+) times?.*/\1/' <<< "$report")
-# Two seconds of the stick forward at walking speed: about 9 m.
+# Two seconds of the stick over at walking speed: about 9 m.
 [ "$walked" -ge 4 ] || fail "the left stick walked only $walked m"
 # Two thirds of a second of the right stick held over: 240°.
 [ "${yaw#-}" -ge 90 ] || fail "the right stick turned the view only $yaw°"
 [ "$shots" -ge 1 ] || fail "the right trigger fired no shot"
 [ "$jumps" -eq 0 ] || fail "the A that pressed Resume also jumped ($jumps jumps)"
-# The tutorial's two hints pause too, then Start three times.
-[ "$pauses" -eq 5 ] || fail "paused $pauses times, not 5: the two hints and Start three times (B or Resume by pad did not resume?)"
+[ "$pauses" -eq 3 ] || fail "Start paused $pauses times, not 3 (B or Resume by pad did not resume?)"
 grep -q 'playing at the end$' <<< "$report" || fail "still paused at the end"
 # The grid and the briefing by pad, twice (once after Quit in the pause menu).
 starts=$(grep -c "Analytics event: Harbor__Started" "$work/data/stormreach.log")
