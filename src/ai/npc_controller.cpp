@@ -24,7 +24,7 @@ void NPCController::TransitionToState(const std::shared_ptr<PluggableAI::State>&
   stateTimeElapsed = 0;
 }
 
-void NPCController::Growl(const std::shared_ptr<const AudioClip>& clip) {
+void NPCController::Growl(const std::shared_ptr<const AudioClip>& clip, GrowlKind kind) {
   AudioSource& source = Source();
   if (source.isPlaying()) {
     // The growl under way plays out; the next one will be this clip.
@@ -32,16 +32,20 @@ void NPCController::Growl(const std::shared_ptr<const AudioClip>& clip) {
     return;
   }
   source.set_clip(clip);
-  if (clip) source.PlayOneShot(clip);
+  if (!clip) return;
+  source.PlayOneShot(clip);
+  OnGrowl.Raise(*this, kind);
 }
 
-void NPCController::StartChase() { Growl(growlIDle); }
-void NPCController::Run() { Growl(growlChase); }
+void NPCController::StartChase() { Growl(growlIDle, GrowlKind::Idle); }
+void NPCController::Run() { Growl(growlChase, GrowlKind::Chase); }
 
 void NPCController::Death() {
   AudioSource& source = Source();
   source.Stop();
-  if (growlDeath) source.PlayOneShot(growlDeath);
+  if (!growlDeath) return;
+  source.PlayOneShot(growlDeath);
+  OnGrowl.Raise(*this, GrowlKind::Death);
 }
 
 AudioSource& NPCController::Source() {

@@ -22,6 +22,7 @@
 #include "ai/state.h"
 #include "core/enemy_agent.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/engine/event.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/object.h"
 
@@ -36,8 +37,15 @@ class AudioSource;
 class NavAgent;
 class Transform;
 
+// What an enemy's growl says, for captions.
+enum class GrowlKind { Idle, Chase, Death };
+
 class NPCController final : public EnemyAgent {
  public:
+  // Raised as a growl starts to sound (not when it only queues behind one under way), with the
+  // enemy and what kind of growl it is; the HUD captions them.
+  static inline Event<const NPCController&, GrowlKind> OnGrowl;
+
   // ---- Designer fields, in declared order (aiActive comes from EnemyAgent) ----
   std::shared_ptr<PluggableAI::State> currentState;  ///< The running state; the initial one from data.
   Ref<NavAgent> navMeshAgent;  ///< Taken from this object at start.
@@ -93,7 +101,7 @@ class NPCController final : public EnemyAgent {
 
  private:
   Routine Tick();
-  void Growl(const std::shared_ptr<const AudioClip>& clip);
+  void Growl(const std::shared_ptr<const AudioClip>& clip, GrowlKind kind);
   void TurnHead();
 
   Ref<AudioSource> source_;

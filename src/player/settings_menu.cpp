@@ -5,6 +5,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
 #include "platform/fps/player_camera.h"
@@ -53,13 +54,34 @@ std::string Percent(float v) { return fmt::format("{}%", static_cast<int>(std::l
 
 }  // namespace
 
+// Keeps the player's frame pacing in force: each scene's game manager sets the game's default
+// pacing (60 frames a second, no vertical sync) as it wakes, after the settings were applied.
+class FramePacingKeeper final : public Component {
+ public:
+  void LateUpdate() override {
+    const PlayerSettings& s = PlayerSettings::Current();
+    Application& app = engine().application();
+    const int rate = s.frameRateCap > 0 ? s.frameRateCap : -1;
+    const int sync = s.vsync ? 1 : 0;
+    if (app.targetFrameRate() != rate) app.SetTargetFrameRate(s.frameRateCap);
+    if (app.vSyncCount() != sync) app.SetVSyncCount(sync);
+  }
+};
+
+SR_COMPONENT(FramePacingKeeper, Component) {}
+
 void SettingsMenu::EnsureLoaded(Engine& engine) {
   const std::filesystem::path file = SettingsFile(engine);
-  if (file == loadedFrom) return;
+  if (file == loadedFrom && engine.FindObjectOfType<FramePacingKeeper>()) return;
   loadedFrom = file;
   InstallGraphicsQuality(engine);
   PlayerSettings::Current() = PlayerSettings::Load(file);
   Apply(engine, true);
+  if (!engine.FindObjectOfType<FramePacingKeeper>()) {
+    GameObject& keeper = engine.CreateObject("PlayerSettings");
+    keeper.AddComponent<FramePacingKeeper>();
+    engine.DontDestroyOnLoad(keeper);
+  }
 }
 
 void SettingsMenu::Apply(Engine& engine, bool bindings) {

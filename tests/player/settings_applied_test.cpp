@@ -1,3 +1,4 @@
+#include "ai/npc_controller.h"
 #include "audio/radio_sound_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/application.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/toggle.h"
 #include "player/controls_list.h"
 #include "player/controls_overlay.h"
+#include "player/growl_captions.h"
 #include "player/in_game_menu.h"
 #include "player/key_bindings.h"
 #include "player/player_settings.h"
@@ -93,8 +95,9 @@ class LevelSettings : public PlayerTest {
 // that action keeps its key, while the good ones apply.
 TEST_F(LevelSettings, TheFilesSettingsHoldFromTheStart) {
   Start(R"({"fieldOfView": 90, "subtitles": false, "masterVolume": 0.7, "musicVolume": 0.5, "effectsVolume": 0.25,
-            "keyBindings": {"Jump": "F", "Reload": "Spacebar"}})");
+            "frameRateCap": 144, "keyBindings": {"Jump": "F", "Reload": "Spacebar"}})");
   EXPECT_FLOAT_EQ(CameraFov(), 90.0f);
+  EXPECT_EQ(test->application().targetFrameRate(), 144) << "the level's game manager does not reset the cap";
   EXPECT_FLOAT_EQ(audio->volume(), 0.7f);
   EXPECT_FLOAT_EQ(audio->groupVolume(AudioGroup::Music), 0.5f);
   EXPECT_FLOAT_EQ(audio->groupVolume(AudioGroup::Effects), 0.25f);
@@ -118,6 +121,39 @@ TEST_F(LevelSettings, TheFilesSettingsHoldFromTheStart) {
   player::PlayerSettings::Current().subtitles = false;
   player::SettingsMenu::Apply(test.engine());
   EXPECT_EQ(radio->caption(), "") << "switching them off hides the caption on screen";
+
+  // The enemies' growls are captioned too, with where they come from, and only when near.
+  auto* growls = test->FindObjectOfType<player::GrowlCaptions>();
+  ASSERT_TRUE(growls);
+  const Transform& eye = Camera::main(test.engine())->transform();
+  GameObject& enemy = test->CreateObject("Growler");
+  auto* npc = enemy.AddComponent<NPCController>([](NPCController& n) {
+    n.growlChase = AudioClip::FromSamples("growl", 1000, 1, std::vector<std::int16_t>(500, 0));
+  });
+  auto growlFrom = [&](glm::vec3 local) {
+    enemy.transform().set_position(eye.position() + eye.rotation() * local);
+    test.RunFor(3.0f);  // the last growl and its caption are over
+    npc->Run();
+    test.Step();
+    return growls->caption();
+  };
+  EXPECT_EQ(growlFrom({0, 0, 5}), "") << "subtitles are off";
+  player::PlayerSettings::Current().subtitles = true;
+  EXPECT_EQ(growlFrom({-6, 0, 1}), "[Snarling, coming closer, to your left]");
+  EXPECT_EQ(growlFrom({0, 0, -4}), "[Snarling, coming closer, behind you]");
+  EXPECT_EQ(growlFrom({0, 0, 60}), "") << "too far to caption";
+}
+
+TEST(GrowlCaptionWords, NameTheSideTheGrowlCameFrom) {
+  struct Case {
+    GrowlKind kind;
+    glm::vec3 direction;
+    const char* words;
+  };
+  for (const Case& c : {Case{GrowlKind::Idle, {0, 2, 5}, "[Growling, ahead]"}, Case{GrowlKind::Chase, {3, 0, 1}, "[Snarling, coming closer, to your right]"},
+                        Case{GrowlKind::Death, {-1, 0, -3}, "[A dying howl, behind you]"}}) {
+    EXPECT_EQ(player::GrowlCaptions::Describe(c.kind, c.direction), c.words);
+  }
 }
 
 // The pause menu's panel: a change shows at once, in the paused game too, and the file is
