@@ -127,6 +127,8 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   ui::UiSystem& ui = systems.ui;
   ui.SetAlphaSampler([&gl](std::string_view sprite, glm::vec2 uv) { return gl.textures().SampleAlpha(sprite, uv); });
   gl.SetUi(&ui);
+  // Each picture is shown as the next starts to draw, so the frame's logic overlaps the drawing.
+  gl.SetPresent([&window] { window->Swap(); });
 
   auto resize = [&] {
     const glm::ivec2 drawable = window->drawableSize();
@@ -198,7 +200,6 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         out << fmt::format("Wrote frame {} ({}x{}) to {}\n", ran, size.x, size.y, pictureFile->string());
       }
     }
-    window->Swap();
     const Clock::time_point done = Clock::now();
     if (ran == 1) firstFrame = std::chrono::duration<double, std::milli>(done - started).count();
     frameTimes.Add(std::chrono::duration<double, std::milli>(done - now).count());
@@ -211,6 +212,7 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
       std::this_thread::sleep_until(deadline);
     }
   }
+  gl.PresentPending();
   EndGame(engine);
 
   out << fmt::format("Ran {} frames in scene '{}': frame time median {:.2f} ms, 95th percentile {:.2f} ms, 99th "

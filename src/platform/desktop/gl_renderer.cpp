@@ -358,7 +358,14 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &particleInstances_);
 }
 
+void GlRenderer::PresentPending() {
+  if (!pending_) return;
+  pending_ = false;
+  present_();
+}
+
 void GlRenderer::Render(const RenderFrame& frame) {
+  PresentPending();
   drawCalls_ = 0;
   const glm::ivec2 screen = frame.screenSize;
   glViewport(0, 0, screen.x, screen.y);
@@ -374,6 +381,10 @@ void GlRenderer::Render(const RenderFrame& frame) {
     uiRenderer_->Draw(ui_->overlay(), screen);
   }
   text_->EndFrame();
+  if (present_) {
+    glFlush();
+    pending_ = true;
+  }
 }
 
 void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) {

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,14 @@ class GlRenderer final : public RenderBackend {
   void SetUi(const ui::UiSystem* ui) { ui_ = ui; }
 
   void Render(const RenderFrame& frame) override;
+
+  // How the window shows a finished picture (swaps its buffers). Given one, the renderer shows
+  // each frame late: just before it draws the next, and after flushing its own commands. A
+  // software rasteriser draws on threads of its own once commands are flushed, so the next
+  // frame's logic runs while the picture is drawn rather than after.
+  void SetPresent(std::function<void()> present) { present_ = std::move(present); }
+  // Shows the frame drawn last if it has not been shown (before the window closes).
+  void PresentPending();
 
   // The picture last rendered into the default framebuffer (read before it is swapped).
   PngImage ReadPixels(glm::ivec2 size) const;
@@ -107,6 +116,8 @@ class GlRenderer final : public RenderBackend {
   void DrawSky(const RenderFrame& frame, const CameraView& camera);
 
   const ui::UiSystem* ui_ = nullptr;
+  std::function<void()> present_;
+  bool pending_ = false;  ///< A frame is drawn and not yet shown.
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<TextRenderer> text_;
   std::unique_ptr<UiRenderer> uiRenderer_;

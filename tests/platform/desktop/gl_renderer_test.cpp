@@ -227,6 +227,30 @@ TEST(GlRendererColours, SpotAndPointLightsTogether) {
   EXPECT_LT(left.r, 0.02f) << "outside the spot's cone";
 }
 
+// With a present step, each frame is shown as the next begins to draw: the window then takes
+// the finished picture of the frame before, once, and the last one when asked.
+TEST(GlRendererPresent, EachFrameIsShownJustBeforeTheNextDraws) {
+  RenderRig rig({64, 64}, {{"build.yaml", "scenes: [Spot]"}, {"scenes/Spot.yaml", kSpotScene}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Spot"));
+  Camera* camera = Camera::main(rig.test.engine());
+  std::vector<glm::vec3> shown;  // the corner pixel of each picture as it is shown
+  rig.gl->SetPresent([&] { shown.push_back(PixelAt(rig.Picture(), 0, 0)); });
+  camera->backgroundColor = {1, 0, 0, 1};
+  rig.test.Step(1);
+  EXPECT_TRUE(shown.empty()) << "nothing is shown before the next frame";
+  camera->backgroundColor = {0, 1, 0, 1};
+  rig.test.Step(1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_GT(shown[0].r, 0.9f) << "the red frame is shown, before the green one is drawn";
+  EXPECT_LT(shown[0].g, 0.1f);
+  rig.gl->PresentPending();
+  rig.gl->PresentPending();
+  ASSERT_EQ(shown.size(), 2u) << "the last frame is shown once";
+  EXPECT_GT(shown[1].g, 0.9f);
+}
+
 // Textures in the layouts editors write (16 bits a channel, palette, interlaced) draw as their
 // pictures: four quadrants of red, green, blue and yellow, each seen pure on its cube's face.
 constexpr const char* kTextureScene = R"(objects:
