@@ -4,7 +4,10 @@
 // turns slowly and holds fire (the shots reach the enemies' hurt boxes; the enemies are made
 // too tough to die, so N stays N). Two scenes: the enemy arena, and Level1 playing Harbor (the
 // quay, with the other three areas switched off as the level does). Each iteration is one whole
-// 1/60 s frame; the median and the 99th percentile of the frames are reported as counters.
+// 1/60 s frame; the median and the 99th percentile of the frames are reported as counters, in
+// wall time (median_ms, p99_ms) and in the time the thread ran on a core (cpu_median_ms,
+// cpu_p99_ms): on a shared machine with more runnable threads than cores, the wall time of a
+// frame also holds the waits for a core.
 #include "ai/health_script.h"
 #include "ai/npc_controller.h"
 #include "ai/wake_zone.h"
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -51,6 +55,12 @@ std::vector<glm::vec3> CrowdAround(glm::vec3 centre, glm::vec2 halfSize, int cou
     if (path.status == NavPathStatus::Complete) points.push_back(on->position);
   }
   return points;
+}
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
 struct Fight {
@@ -109,12 +119,15 @@ void RunFrames(benchmark::State& state, const char* scene, glm::vec2 halfSize) {
   }
   int awake = 0;
   for (NPCController* npc : fight.engine.FindObjectsOfType<NPCController>()) awake += npc->aiActive;
-  std::vector<double> frames;
+  std::vector<double> frames, cpuFrames;
   frames.reserve(4096);
+  cpuFrames.reserve(4096);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadMilliseconds();
     fight.engine.Frame(1.0f / 60.0f);
     frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpuFrames.push_back(ThreadMilliseconds() - cpuStart);
   }
   // Every frame measured must have been a frame of the fight, not of a game over.
   int stillAwake = 0;
@@ -124,10 +137,15 @@ void RunFrames(benchmark::State& state, const char* scene, glm::vec2 halfSize) {
     state.SkipWithError("the fight stopped before the frames were measured");
     return;
   }
-  std::sort(frames.begin(), frames.end());
+  auto percentile = [](std::vector<double>& values, std::size_t percent) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * percent / 100)];
+  };
   state.counters["enemies"] = awake;
-  state.counters["median_ms"] = frames[frames.size() / 2];
-  state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+  state.counters["median_ms"] = percentile(frames, 50);
+  state.counters["p99_ms"] = percentile(frames, 99);
+  state.counters["cpu_median_ms"] = percentile(cpuFrames, 50);
+  state.counters["cpu_p99_ms"] = percentile(cpuFrames, 99);
 }
 
 void BM_ArenaFrameWithAwakeEnemies(benchmark::State& state) { RunFrames(state, "EnemyArena", {17, 15}); }
