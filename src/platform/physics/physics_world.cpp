@@ -310,9 +310,11 @@ void PhysicsWorld::Impl::Insert(std::uint32_t index) {
   if (slot.inWorld || !slot.enabled) return;
   slot.inWorld = true;
   tree.Insert(index, SyncQueryShape(index));
-  // A still collider that is no trigger matters to Bullet only where a dynamic body comes
-  // near it: the step brings it in then (BringInStillAround).
-  if (slot.body != kNoSlot || slot.isTrigger) AddToBullet(index);
+  if (slot.isTrigger) triggers.push_back(index);
+  // A still collider or a kinematic body that is no trigger matters to Bullet only where a
+  // dynamic body comes near it: the step brings it in then (BringInAround). Until then the
+  // step finds the triggers such a body touches itself (FindLazyTriggerPairs).
+  if (!WaitsForBullet(index)) AddToBullet(index);
   if (slot.body == kNoSlot) {
     slot.object->forceActivationState(ISLAND_SLEEPING);
   } else {
@@ -328,107 +330,6 @@ void PhysicsWorld::Impl::Insert(std::uint32_t index) {
     }
     UpdateJointsInWorld(slot.body);
   }
-}
-
-void PhysicsWorld::Impl::AddToBullet(std::uint32_t index) {
-  ColliderSlot& slot = colliders[index];
-  if (slot.inBullet) return;
-  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer).value), int(matrix[slot.layer].value));
-  slot.inBullet = true;
-  if (slot.body == kNoSlot) slot.object->forceActivationState(ISLAND_SLEEPING);
-}
-
-void PhysicsWorld::Impl::BringInStillAround(std::uint32_t index, float seconds) {
-  const ColliderSlot& slot = colliders[index];
-  // Where the body may reach in the step, with room for Bullet's contact margins.
-  const float reach = slot.object->getLinearVelocity().length() * seconds * 2.0f + 0.3f;
-  Aabb region = tree.BoundsOf(index);
-  region.min -= reach;
-  region.max += reach;
-  const LayerMask touches = matrix[slot.layer];
-  tree.ForEachOverlapping(region, [this, touches](std::uint32_t other) {
-    if (!colliders[other].inBullet && touches.Intersects(queryShapes[other].layerBit)) AddToBullet(other);
-  });
-}
-
-void PhysicsWorld::Impl::Wake(std::uint32_t index) {
-  ColliderSlot& slot = colliders[index];
-  if (slot.body == kNoSlot || bodies[slot.body].desc.isKinematic) return;
-  slot.object->activate(true);
-}
-
-void PhysicsWorld::Impl::WakeAround(const Aabb& bounds) {
-  tree.Prepare();
-  tree.ForEachOverlapping(bounds, [this](std::uint32_t index) {
-    const ColliderSlot& slot = colliders[index];
-    if (slot.body != kNoSlot && !slot.object->isActive()) Wake(index);
-  });
-}
-
-void PhysicsWorld::Impl::Extract(std::uint32_t index) {
-  ColliderSlot& slot = colliders[index];
-  if (!slot.inWorld) return;
-  slot.inWorld = false;
-  tree.Erase(index);
-  // What rested on it or against it must not hang in the air.
-  WakeAround(tree.BoundsOf(index));
-  if (slot.body != kNoSlot) UpdateJointsInWorld(slot.body);  // joints leave before the body
-  if (slot.inBullet) world.removeRigidBody(slot.object.get());
-  slot.inBullet = false;
-}
-
-void PhysicsWorld::Impl::Reinsert(std::uint32_t index) {
-  Extract(index);
-  Insert(index);
-}
-
-void PhysicsWorld::Impl::UpdateJointsInWorld(std::uint32_t bodyIndex) {
-  for (std::uint32_t j : bodies[bodyIndex].joints) {
-    JointSlot& joint = joints[j];
-    bool want = colliders[bodies[joint.bodyA].collider].inWorld &&
-                (joint.bodyB == kNoSlot || colliders[bodies[joint.bodyB].collider].inWorld);
-    if (want == joint.inWorld) continue;
-    if (want) {
-      world.addConstraint(joint.constraint.get(), !joint.enableCollision);
-    } else {
-      world.removeConstraint(joint.constraint.get());
-    }
-    joint.inWorld = want;
-  }
-}
-
-void PhysicsWorld::Impl::DestroyJoint(std::uint32_t index) {
-  JointSlot& joint = joints[index];
-  if (joint.inWorld) world.removeConstraint(joint.constraint.get());
-  for (std::uint32_t b : {joint.bodyA, joint.bodyB}) {
-    if (b == kNoSlot) continue;
-    std::erase(bodies[b].joints, index);
-    Wake(bodies[b].collider);  // what the joint held may now fall
-  }
-  Release(joints, freeJoints, index);
-}
-
-void PhysicsWorld::Impl::EndPairsOf(std::uint32_t index, bool removed) {
-  auto involved = [index](const TriggerPair& p) {
-    return p.trigger.index == index || p.other.index == index;
-  };
-  if (removed) {
-    // An exit still waiting for the next step may name this collider too (both sides of a pair
-    // go when a scene unloads): its owner is gone.
-    for (TriggerPair& pending : pendingExits) {
-      if (pending.trigger.index == index) pending.triggerUser = nullptr;
-      if (pending.other.index == index) pending.otherUser = nullptr;
-    }
-  }
-  for (const TriggerPair& pair : overlaps) {
-    if (!involved(pair)) continue;
-    TriggerPair exit = pair;
-    exit.triggerUser = colliders[pair.trigger.index].user;
-    exit.otherUser = colliders[pair.other.index].user;
-    if (removed) (pair.trigger.index == index ? exit.triggerUser : exit.otherUser) = nullptr;
-    pendingExits.push_back(exit);
-  }
-  std::erase_if(overlaps, involved);
 }
 
 namespace {
@@ -474,6 +375,152 @@ bool SolidsTouch(const ColliderSlot& x, const btTransform& tx, const ColliderSlo
 }
 
 }  // namespace
+
+bool PhysicsWorld::Impl::WaitsForBullet(std::uint32_t index) const {
+  const ColliderSlot& slot = colliders[index];
+  if (slot.isTrigger) return false;
+  if (slot.body == kNoSlot) return true;
+  // A kinematic mesh stays in: the step's own trigger test knows no meshes.
+  return bodies[slot.body].desc.isKinematic && slot.scaled.type != ShapeType::Mesh;
+}
+
+void PhysicsWorld::Impl::AddToBullet(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (slot.inBullet) return;
+  world.addRigidBody(slot.object.get(), int(LayerBit(slot.layer).value), int(matrix[slot.layer].value));
+  slot.inBullet = true;
+  if (slot.body == kNoSlot) {
+    slot.object->forceActivationState(ISLAND_SLEEPING);
+  } else {
+    UpdateJointsInWorld(slot.body);  // joints wait for both their bodies
+  }
+}
+
+void PhysicsWorld::Impl::BringInAround(std::uint32_t index, float seconds, bool stills,
+                                       bool bodies) {
+  const ColliderSlot& slot = colliders[index];
+  // Where the body may reach in the step, with room for Bullet's contact margins.
+  const float reach = slot.object->getLinearVelocity().length() * seconds * 2.0f + 0.3f;
+  Aabb region = tree.BoundsOf(index);
+  region.min -= reach;
+  region.max += reach;
+  const LayerMask touches = matrix[slot.layer];
+  tree.ForEachOverlapping(region, [this, touches, stills, bodies](std::uint32_t other) {
+    const ColliderSlot& near = colliders[other];
+    if (near.inBullet || !touches.Intersects(queryShapes[other].layerBit)) return;
+    if (near.body == kNoSlot ? stills : bodies) AddToBullet(other);
+  });
+}
+
+void PhysicsWorld::Impl::FindLazyTriggerPairs() {
+  for (const std::uint32_t t : triggers) {
+    const ColliderSlot& trigger = colliders[t];
+    if (!trigger.inBullet) continue;
+    const LayerMask touches = matrix[trigger.layer];
+    const LayerMask bit = LayerBit(trigger.layer);
+    const bool mesh = trigger.scaled.type == ShapeType::Mesh;
+    tree.ForEachOverlapping(tree.BoundsOf(t), [&](std::uint32_t other) {
+      const ColliderSlot& near = colliders[other];
+      if (near.inBullet || near.body == kNoSlot || !touches.Intersects(LayerBit(near.layer)) ||
+          !matrix[near.layer].Intersects(bit)) {
+        return;
+      }
+      if (mesh) {
+        AddToBullet(other);  // Bullet answers meshes
+        return;
+      }
+      if (SolidsTouch(trigger, trigger.object->getWorldTransform(), near,
+                      near.object->getWorldTransform())) {
+        touchingTriggers.push_back({IdOf(t), IdOf(other), trigger.user, near.user});
+      }
+    });
+  }
+}
+
+void PhysicsWorld::Impl::Wake(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (slot.body == kNoSlot || bodies[slot.body].desc.isKinematic) return;
+  slot.object->activate(true);
+}
+
+void PhysicsWorld::Impl::WakeAround(const Aabb& bounds) {
+  tree.Prepare();
+  tree.ForEachOverlapping(bounds, [this](std::uint32_t index) {
+    const ColliderSlot& slot = colliders[index];
+    if (slot.body != kNoSlot && !slot.object->isActive()) Wake(index);
+  });
+}
+
+void PhysicsWorld::Impl::Extract(std::uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  if (!slot.inWorld) return;
+  slot.inWorld = false;
+  tree.Erase(index);
+  if (slot.isTrigger) std::erase(triggers, index);
+  // What rested on it or against it must not hang in the air.
+  WakeAround(tree.BoundsOf(index));
+  if (slot.body != kNoSlot) UpdateJointsInWorld(slot.body);  // joints leave before the body
+  if (slot.inBullet) world.removeRigidBody(slot.object.get());
+  slot.inBullet = false;
+}
+
+void PhysicsWorld::Impl::Reinsert(std::uint32_t index) {
+  Extract(index);
+  Insert(index);
+}
+
+void PhysicsWorld::Impl::UpdateJointsInWorld(std::uint32_t bodyIndex) {
+  for (std::uint32_t j : bodies[bodyIndex].joints) {
+    JointSlot& joint = joints[j];
+    auto in = [this](std::uint32_t body) {
+      const ColliderSlot& slot = colliders[bodies[body].collider];
+      return slot.inWorld && slot.inBullet;
+    };
+    bool want = in(joint.bodyA) && (joint.bodyB == kNoSlot || in(joint.bodyB));
+    if (want == joint.inWorld) continue;
+    if (want) {
+      world.addConstraint(joint.constraint.get(), !joint.enableCollision);
+    } else {
+      world.removeConstraint(joint.constraint.get());
+    }
+    joint.inWorld = want;
+  }
+}
+
+void PhysicsWorld::Impl::DestroyJoint(std::uint32_t index) {
+  JointSlot& joint = joints[index];
+  if (joint.inWorld) world.removeConstraint(joint.constraint.get());
+  for (std::uint32_t b : {joint.bodyA, joint.bodyB}) {
+    if (b == kNoSlot) continue;
+    std::erase(bodies[b].joints, index);
+    Wake(bodies[b].collider);  // what the joint held may now fall
+  }
+  Release(joints, freeJoints, index);
+}
+
+void PhysicsWorld::Impl::EndPairsOf(std::uint32_t index, bool removed) {
+  auto involved = [index](const TriggerPair& p) {
+    return p.trigger.index == index || p.other.index == index;
+  };
+  if (removed) {
+    // An exit still waiting for the next step may name this collider too (both sides of a pair
+    // go when a scene unloads): its owner is gone.
+    for (TriggerPair& pending : pendingExits) {
+      if (pending.trigger.index == index) pending.triggerUser = nullptr;
+      if (pending.other.index == index) pending.otherUser = nullptr;
+    }
+  }
+  for (const TriggerPair& pair : overlaps) {
+    if (!involved(pair)) continue;
+    TriggerPair exit = pair;
+    exit.triggerUser = colliders[pair.trigger.index].user;
+    exit.otherUser = colliders[pair.other.index].user;
+    if (removed) (pair.trigger.index == index ? exit.triggerUser : exit.otherUser) = nullptr;
+    pendingExits.push_back(exit);
+  }
+  std::erase_if(overlaps, involved);
+}
+
 
 bool PhysicsWorld::Impl::WasOverlapping(std::uint32_t a, std::uint32_t b) const {
   if (!colliders[a].isTrigger || (colliders[b].isTrigger && b < a)) std::swap(a, b);
@@ -896,7 +943,9 @@ void PhysicsWorld::MoveKinematic(BodyId id, glm::vec3 position, glm::quat rotati
   slot.pose.position = position;
   slot.pose.rotation = rotation;
   // Only the world transform moves: the step derives the velocity from the interpolation
-  // transform it saved last time.
+  // transform it saved last time. Outside Bullet's world nothing saves it: the last move
+  // stands in, so that a body joining the world brings a velocity of its own speed.
+  if (!slot.inBullet) slot.object->setInterpolationWorldTransform(slot.object->getWorldTransform());
   slot.object->setWorldTransform(w.ShapeTransform(slot));
   w.SyncQueryShape(body.collider);
   // Bullet's bounds wait for the step: a kinematic body never sleeps, so the step refreshes
@@ -1013,14 +1062,22 @@ void PhysicsWorld::Step(float seconds) {
   w.touchingTriggers.clear();
   // Still colliders near awake dynamic bodies and kinematic triggers join Bullet's world
   // before it steps (the others meet nothing there that matters); they stay in it from then
-  // on. A sleeping body brings nothing in, and costs nothing.
+  // on. Kinematic bodies that are no triggers wait outside too, until a dynamic body, awake
+  // or asleep, is near enough to be pushed or woken by one; the triggers they touch meanwhile
+  // are found here. A sleeping body brings in no still collider.
   w.tree.Prepare();
   for (const BodySlot& body : w.bodies) {
     if (!body.alive) continue;
     const ColliderSlot& slot = w.colliders[body.collider];
-    if (body.desc.isKinematic && !slot.isTrigger) continue;
-    if (slot.inWorld && slot.object->isActive()) w.BringInStillAround(body.collider, seconds);
+    if (!slot.inWorld || (body.desc.isKinematic && !slot.isTrigger)) continue;
+    const bool awake = slot.object->isActive();
+    if (body.desc.isKinematic) {
+      if (awake) w.BringInAround(body.collider, seconds, true, false);
+    } else {
+      w.BringInAround(body.collider, seconds, awake, true);
+    }
   }
+  w.FindLazyTriggerPairs();
   if (seconds > 0.0f) {
     w.world.stepSimulation(seconds, 0);  // one step of exactly `seconds`
     // A sleeping body did not move: its query shape stands.

@@ -149,6 +149,7 @@ struct PhysicsWorld::Impl {
   // Trigger pairs of solid shapes found touching by the near callback during this step's
   // collision detection; FindTriggerPairs merges them with the manifolds' (meshes).
   std::vector<TriggerPair> touchingTriggers;
+  std::vector<std::uint32_t> triggers;  ///< the trigger colliders in the world
 
   // ---- slots ----
   ColliderSlot* Find(ColliderId id);
@@ -171,8 +172,13 @@ struct PhysicsWorld::Impl {
   void EndPairsOf(std::uint32_t index, bool removed);
   void DestroyJoint(std::uint32_t index);
   void AddToBullet(std::uint32_t index);
-  // Brings into Bullet's world the still colliders a dynamic body may meet in a step.
-  void BringInStillAround(std::uint32_t index, float seconds);
+  // Still colliders and kinematic bodies that are no triggers wait outside Bullet's world.
+  bool WaitsForBullet(std::uint32_t index) const;
+  // Brings into Bullet's world what a body may meet in a step: the waiting still colliders
+  // and (for a dynamic body, which kinematic ones push and wake) the waiting bodies.
+  void BringInAround(std::uint32_t index, float seconds, bool stills, bool bodies);
+  // The trigger pairs of waiting kinematic bodies, which Bullet does not see.
+  void FindLazyTriggerPairs();
   void Wake(std::uint32_t index);            ///< a sleeping dynamic body, to the simulation
   void WakeAround(const Aabb& bounds);       ///< every sleeping body whose bounds meet these
 

@@ -245,6 +245,29 @@ TEST_F(TriggerScene, ATriggerPairsWithWhatTouchesItNotWithWhatItsBoundsReach) {
   }
 }
 
+// A kinematic body waits outside Bullet's world until a dynamic body comes near; its trigger
+// pairs are found without Bullet meanwhile and carry on unbroken when it joins, and the body
+// it joined for lands on it.
+TEST_F(TriggerScene, AKinematicBodyInATriggerStaysPairedWhenABodyComesToRestOnIt) {
+  std::string boxName = "box";
+  const BodyId box = world.AddBody(AddBox(world, {0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, false,
+                                          layer::kDefault, &boxName),
+                                   {.isKinematic = true});
+  for (int i = 0; i < 5; ++i) {
+    world.MoveKinematic(box, {0.5f - 0.1f * float(i), 0, 0}, {1, 0, 0, 0});
+    recorder.Step();
+  }
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/box"}));
+  const BodyId ball = DropBall({0.1f, 1.6f, 0});  // onto the box, inside the volume
+  for (int i = 0; i < 60; ++i) {
+    world.MoveKinematic(box, {0.1f, 0, 0}, {1, 0, 0, 0});
+    recorder.Step();
+  }
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"enter volume/box", "enter volume/ball"}));
+  EXPECT_NEAR(world.GetPose(world.ColliderOf(ball)).position.y, 0.5f, 0.02f) << "on the box";
+  EXPECT_EQ(world.TriggerOverlaps().size(), 2u);
+}
+
 TEST_F(TriggerScene, AWallTurnedTriggerAroundAKinematicBodyPairsWithIt) {
   std::string boxName = "box";
   const BodyId box = world.AddBody(AddBox(world, {6, 0, 0}, {0.5f, 0.5f, 0.5f}, false,
