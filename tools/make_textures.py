@@ -13,19 +13,20 @@ import zlib
 
 
 def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b) tuples, top row first."""
+    """pixels: rows of (r, g, b) or (r, g, b, a) tuples, top row first."""
+    channels = len(pixels[0][0])
     raw = bytearray()
     for row in pixels:
         raw.append(0)
-        for r, g, b in row:
-            raw += bytes((r, g, b))
+        for pixel in row:
+            raw += bytes(pixel)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -196,13 +197,39 @@ def planks(size=64):
     return image(size, pixel)
 
 
+def bullet_hole(size=64):
+    """A bullet's mark, with transparency round it: a black hole, a ring of chipped dark grey and
+    a fading scorch whose edge is ragged; drawn on walls, floors and crates."""
+    noise = Noise(91, 8)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+            r = math.hypot(dx, dy) * 2  # 0 at the centre, 1 at the edge's middle
+            angle = math.atan2(dy, dx)
+            rough = noise.at((angle / (2 * math.pi) + 0.5) * 8, r * 3, 8, 8) - 0.5
+            core = r + rough * 0.06
+            scorch = r + rough * 0.3
+            if core < 0.3:
+                value, alpha = 6, 255
+            elif core < 0.45:
+                value, alpha = 24 + int(40 * (core - 0.3) / 0.15), 245
+            else:
+                value = 45
+                alpha = int(230 * min(1.0, max(0.0, 1 - (scorch - 0.45) / 0.5)) ** 1.4)
+            row.append((value, value, value, alpha))
+        rows.append(row)
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "textures")
     os.makedirs(out, exist_ok=True)
     textures = (("Ground", ground()), ("Crate", crate()), ("Concrete", concrete()), ("Metal", metal()),
                 ("Asphalt", asphalt()), ("Water", water()), ("Corrugated", corrugated()), ("Brick", brick()),
-                ("Planks", planks()))
+                ("Planks", planks()), ("BulletHole", bullet_hole()))
     for name, rows in textures:
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
         print("wrote", os.path.join(out, name + ".png"))

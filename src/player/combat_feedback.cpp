@@ -32,6 +32,10 @@ void Band(float left, float top, float width, float height, glm::vec4 color) {
   ui::Overlay::DrawTexture({left, top, width, height}, "", color);
 }
 
+// How far a mark sits off its surface, world units: the renderer's depth offset keeps it in
+// front; this only spares back ends without one.
+constexpr float kMarkLift = 0.002f;
+
 }  // namespace
 
 void CombatFeedback::BindToHub(fps::PlayerEventHub& hub) {
@@ -49,13 +53,18 @@ void CombatFeedback::Start() {
       if (self) self->OnHit(hit);
     };
   }
+  // Lit and fogged like the surface under it, so a mark far off fades with its wall.
   auto markMaterial = std::make_shared<Material>();
-  markMaterial->color = {0.06f, 0.05f, 0.045f, 1};
-  markMaterial->unlit = true;
+  markMaterial->color = {1, 1, 1, 1};
+  markMaterial->texture = "BulletHole";
+  markMaterial->decal = true;
   for (int i = 0; i < maxMarks; ++i) {
     GameObject& mark = engine().CreateObject("ImpactMark");
-    mark.transform().set_localScale({markSize, markSize, 0.004f});
-    mark.AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.SetSharedMaterial(markMaterial); });
+    mark.transform().set_localScale({markSize, markSize, 1});
+    mark.AddComponent<MeshRenderer>([&](MeshRenderer& r) {
+      r.mesh = PrimitiveMesh::Quad;
+      r.SetSharedMaterial(markMaterial);
+    });
     mark.SetActive(false);
     marks_.push_back(Ref<GameObject>(&mark));
   }
@@ -79,27 +88,75 @@ void CombatFeedback::Start() {
   }));
 }
 
-void CombatFeedback::PlaceMark(const glm::vec3& point, const glm::vec3& normal) {
+namespace {
+
+// The room a mark has round `point` on a drawn flat face of `object` (or its children) that holds
+// it and faces along `normal`: the distance to the face's nearest edge, world units; below 0
+// when no drawn face holds the point.
+float MarkRoomAt(const GameObject& object, const glm::vec3& point, const glm::vec3& normal) {
+  // Within this of the drawn face, and this close to its direction, a hit lies on it.
+  constexpr float kOnFace = 0.02f;      // world units
+  constexpr float kFacing = 0.95f;      // cosine
+  float best = -1;
+  for (const MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>()) {
+    if (!renderer->enabled() || renderer->drawnMaterial().decal) continue;
+    const glm::mat4 world = renderer->transform().localToWorldMatrix();
+    const glm::vec3 local = glm::vec3(glm::inverse(world) * glm::vec4(point, 1.0f));
+    const glm::vec3 axis[3] = {glm::vec3(world[0]), glm::vec3(world[1]), glm::vec3(world[2])};
+    const glm::vec3 scale{glm::length(axis[0]), glm::length(axis[1]), glm::length(axis[2])};
+    if (scale.x < 1e-6f || scale.y < 1e-6f || scale.z < 1e-6f) continue;
+    // A flat face across axes u and v (half-sizes hu, hv) at `offset` along axis k, facing `side`.
+    auto face = [&](int k, float offset, float side, int u, float hu, int v, float hv) {
+      if (glm::dot(axis[k] / scale[k] * side, normal) < kFacing) return;
+      if (std::abs(local[k] - offset) * scale[k] > kOnFace) return;
+      const float room = std::min((hu - std::abs(local[u])) * scale[u], (hv - std::abs(local[v])) * scale[v]);
+      best = std::max(best, room);
+    };
+    switch (renderer->mesh) {
+      case PrimitiveMesh::Box:
+        for (int k = 0; k < 3; ++k) {
+          for (float side : {-1.0f, 1.0f}) face(k, 0.5f * side, side, (k + 1) % 3, 0.5f, (k + 2) % 3, 0.5f);
+        }
+        break;
+      case PrimitiveMesh::Plane: face(1, 0, 1, 0, 5, 2, 5); break;
+      case PrimitiveMesh::Quad: face(2, 0, -1, 0, 0.5f, 1, 0.5f); break;
+      default: break;  // round shapes: their colliders are boxes or capsules that only wrap them
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void CombatFeedback::PlaceMark(const GameObject& surface, const glm::vec3& point, const glm::vec3& normal) {
+  if (sparks_) {
+    sparks_->transform().set_position(point + normal * 0.02f);
+    sparks_->transform().set_rotation(math::LookRotation(normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp));
+    sparks_->Emit(sparkCount);
+  }
   // The graphics preset caps the marks alive; the slots past the cap stay off.
   const int used = std::min(static_cast<int>(marks_.size()), CurrentGraphicsPreset(engine()).impactMarks);
   if (used <= 0) return;
   for (std::size_t i = static_cast<std::size_t>(used); i < marks_.size(); ++i) {
     if (marks_[i]) marks_[i]->SetActive(false);
   }
+  // A mark goes only on a face that is drawn where the shot landed (not on an invisible
+  // blocker, nor beside a barrel whose collider is the box round it), and no wider than the
+  // face leaves room for, so it never hangs over an edge into the air.
+  const float size = std::min(markSize, 2.0f * MarkRoomAt(surface, point, normal));
+  if (size < 0.4f * markSize) return;
   if (next_ >= used) next_ = 0;
   Ref<GameObject>& slot = marks_[static_cast<std::size_t>(next_)];
   next_ = (next_ + 1) % used;
   if (!slot) return;
-  // Lifted a hair off the surface so it never fights with it for depth.
-  slot->transform().set_position(point + normal * 0.006f);
-  slot->transform().set_rotation(math::LookRotation(-normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp));
+  // Each mark turned its own way about the normal, so a cluster does not repeat one picture.
+  const float roll = std::fmod(static_cast<float>(placed_) * 137.5f, 360.0f);
+  slot->transform().set_position(point + normal * kMarkLift);
+  slot->transform().set_rotation(math::LookRotation(-normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp) *
+                                 math::AngleAxis(roll, math::kForward));
+  slot->transform().set_localScale({size, size, 1});
   slot->SetActive(true);
   ++placed_;
-  if (sparks_) {
-    sparks_->transform().set_position(point + normal * 0.02f);
-    sparks_->transform().set_rotation(math::LookRotation(normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp));
-    sparks_->Emit(10);
-  }
 }
 
 void CombatFeedback::OnHit(const fps::RayHit& hit) {
@@ -111,7 +168,7 @@ void CombatFeedback::OnHit(const fps::RayHit& hit) {
     return;
   }
   if (hit.collider->layer() == game::layer::kDeadEnemy) return;
-  PlaceMark(hit.point, hit.normal);
+  PlaceMark(object, hit.point, hit.normal);
 }
 
 void CombatFeedback::OnDamage(const fps::DamageInfo& damage) {
@@ -219,6 +276,7 @@ SR_COMPONENT(CombatFeedback, fps::PlayerComponent) {
   type.Message("Damage", &CombatFeedback::OnDamage);
   type.Field("maxMarks", &CombatFeedback::maxMarks);
   type.Field("markSize", &CombatFeedback::markSize);
+  type.Field("sparkCount", &CombatFeedback::sparkCount);
   type.Field("markerSeconds", &CombatFeedback::markerSeconds);
   type.Field("flashSeconds", &CombatFeedback::flashSeconds);
   type.Field("lowHealthFraction", &CombatFeedback::lowHealthFraction);

@@ -1,8 +1,8 @@
 #pragma once
 // What the player sees of the fight, on the player object:
-//   impact marks  a dark mark flat on the surface where each pellet lands on scenery, and a burst
-//                 of sparks there; the marks are a fixed pool reused oldest first, so at most
-//                 `maxMarks` are ever alive;
+//   impact marks  a bullet hole lying on the drawn face where each pellet lands on scenery, and a
+//                 burst of sparks there; the marks are a fixed pool reused oldest first, so at
+//                 most `maxMarks` are ever alive;
 //   hit marker    four ticks around the centre of the screen when a pellet hits an enemy, larger
 //                 and red for a head hit, for `markerSeconds` of real time;
 //   damage flash  a red band on the edge of the screen facing where the damage came from
@@ -32,7 +32,8 @@ enum class HitSide { None, Left, Right, Ahead, Behind };
 class CombatFeedback final : public fps::PlayerComponent {
  public:
   int maxMarks = 32;
-  float markSize = 0.16f;        ///< World units.
+  float markSize = 0.2f;         ///< World units across; smaller near a face's edge.
+  int sparkCount = 10;           ///< Sparks a landing pellet throws.
   float markerSeconds = 0.2f;    ///< Real time.
   float flashSeconds = 0.8f;     ///< Real time.
   float lowHealthFraction = 0.3f;
@@ -56,7 +57,7 @@ class CombatFeedback final : public fps::PlayerComponent {
   void BindToHub(fps::PlayerEventHub& hub) override;
 
  private:
-  void PlaceMark(const glm::vec3& point, const glm::vec3& normal);
+  void PlaceMark(const GameObject& surface, const glm::vec3& point, const glm::vec3& normal);
 
   std::vector<Ref<GameObject>> marks_;
   Ref<ParticleSystem> sparks_;

@@ -10,6 +10,7 @@
 #include "platform/fps/shooter.h"
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_setup.h"
+#include "platform/render/mesh_renderer.h"
 #include "player/combat_feedback.h"
 #include "player/view_model.h"
 
@@ -43,6 +44,17 @@ class WeaponFeel : public CrosshairTest {
   fps::Shooter* shooter = nullptr;
   CombatFeedback* feedback = nullptr;
   ViewModel* view = nullptr;
+
+  // A box drawn as its collider is: the scale gives both.
+  GameObject& AddDrawnBox(glm::vec3 at, glm::vec3 size) {
+    GameObject& box = test->CreateObject("Box");
+    box.transform().set_position(at);
+    box.transform().set_localScale(size);
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<MeshRenderer>();
+    Physics::SyncTransforms();
+    return box;
+  }
 };
 
 TEST_F(WeaponFeel, TheWeaponInHandKicksAtEachShotAndFlashes) {
@@ -79,7 +91,7 @@ TEST_F(WeaponFeel, ReloadingDipsTheModel) {
 }
 
 TEST_F(WeaponFeel, ImpactMarksArePooledAndTheOldestIsReused) {
-  AddWall({0, kEye.y, 6}, {6, 4, 0.2f});
+  AddDrawnBox({0, kEye.y, 6}, {6, 4, 0.2f});
   for (int shot = 0; shot < 7; ++shot) {
     camera->SetLook({0, shot * 2.0f - 6.0f});
     test.Step(16);
@@ -88,9 +100,73 @@ TEST_F(WeaponFeel, ImpactMarksArePooledAndTheOldestIsReused) {
   EXPECT_EQ(feedback->marksPlaced(), 7);
   EXPECT_EQ(feedback->marksAlive(), 4) << "never more than the pool";
   for (const auto& mark : feedback->marks()) {
-    EXPECT_NEAR(mark->transform().position().z, 6 - 0.1f - 0.006f, 0.002f) << "flat on the wall's face";
+    EXPECT_NEAR(mark->transform().position().z, 6 - 0.1f, 0.005f) << "on the wall's face";
+    // A quad's face looks along its -z: toward the shooter.
+    EXPECT_NEAR(glm::dot(mark->transform().rotation() * glm::vec3(0, 0, -1), glm::vec3(0, 0, -1)), 1.0f, 1e-3f);
+    EXPECT_TRUE(mark->GetComponent<MeshRenderer>()->drawnMaterial().decal);
   }
   EXPECT_FALSE(feedback->markerShowing()) << "walls are not enemies";
+}
+
+// A mark lies where a face is drawn, at the size the face leaves room for. The surface is a
+// collider 4 × 4 × 0.2 centred 6 ahead; what is drawn there varies.
+TEST_F(WeaponFeel, AMarkGoesOnlyOnADrawnFaceAndNeverOverItsEdge) {
+  struct Case {
+    const char* what;
+    PrimitiveMesh mesh;
+    glm::vec3 drawnScale;   // of the renderer on the collider's object; zero: no renderer
+    glm::vec3 drawnOffset;  // of the renderer from the collider's centre (a child when not zero)
+    float aimX;             // where on the face the shot lands
+    float size;             // the mark's size, 0 for none
+  };
+  const float full = feedback->markSize;
+  for (const Case& c : {Case{"a box drawn as its collider", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 0, full},
+                        Case{"a collider with nothing drawn", PrimitiveMesh::Box, {}, {}, 0, 0},
+                        Case{"a drawn box smaller than its collider", PrimitiveMesh::Box, {1, 1, 1}, {}, 0, 0},
+                        Case{"a barrel inside a box collider", PrimitiveMesh::Cylinder, {4, 2, 0.2f}, {}, 0, 0},
+                        Case{"the face of a drawn child", PrimitiveMesh::Box, {4, 4, 0.2f}, {0, 0, 0.001f}, 0, full},
+                        Case{"4 cm from the edge", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 1.96f, 0.08f},
+                        Case{"1 cm from the edge", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 1.99f, 0}}) {
+    SCOPED_TRACE(c.what);
+    GameObject& wall = test->CreateObject("Wall");
+    wall.transform().set_position({0, kEye.y, 6});
+    wall.AddComponent<BoxCollider>([](BoxCollider& b) { b.set_size({4, 4, 0.2f}); });
+    if (c.drawnScale != glm::vec3(0.0f)) {
+      // The collider's size is in the object's own units: the drawn scale sits on a child or is
+      // matched by the collider.
+      GameObject* drawn = &wall;
+      if (c.drawnOffset == glm::vec3(0.0f)) {
+        wall.transform().set_localScale(c.drawnScale);
+        wall.GetComponent<BoxCollider>()->set_size({4 / c.drawnScale.x, 4 / c.drawnScale.y, 0.2f / c.drawnScale.z});
+      } else {
+        drawn = &test->CreateObject("Face", &wall.transform());
+        drawn->transform().set_localPosition(c.drawnOffset);
+        drawn->transform().set_localScale(c.drawnScale);
+      }
+      drawn->AddComponent<MeshRenderer>([&](MeshRenderer& r) { r.mesh = c.mesh; });
+    }
+    Physics::SyncTransforms();
+    const int before = feedback->marksPlaced();
+    fps::RayHit hit;
+    hit.collider = wall.GetComponent<Collider>();
+    hit.point = {c.aimX, kEye.y, 5.9f};
+    hit.normal = {0, 0, -1};
+    feedback->OnHit(hit);
+    if (c.size == 0) {
+      EXPECT_EQ(feedback->marksPlaced(), before);
+    } else {
+      ASSERT_EQ(feedback->marksPlaced(), before + 1);
+      const GameObject* mark = nullptr;
+      for (const auto& m : feedback->marks()) {
+        if (m && m->activeSelf() && glm::length(m->transform().position() - hit.point) < 0.01f) mark = m.get();
+      }
+      ASSERT_NE(mark, nullptr);
+      EXPECT_NEAR(mark->transform().localScale().x, c.size, 1e-3f);
+      EXPECT_LE(std::abs(c.aimX) + mark->transform().localScale().x / 2, 2.0f + 1e-4f) << "within the face";
+    }
+    test->Destroy(&wall);
+    test.Step();
+  }
 }
 
 TEST_F(WeaponFeel, HitsOnEnemiesShowTheMarkerDistinctForTheHead) {

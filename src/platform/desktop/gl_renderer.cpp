@@ -419,14 +419,30 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
 
   // Opaque meshes near to far, so hidden pixels fail the depth test before they are shaded.
   opaque_.clear();
+  decals_.clear();
   blended_.clear();
   for (std::uint32_t index : camera.visibleMeshes) {
     const MeshDraw& draw = frame.meshes[index];
     const glm::vec3 offset = draw.bounds.center - camera.position;
-    (draw.material->blended() ? blended_ : opaque_).push_back({glm::dot(offset, offset), index});
+    const Material& material = *draw.material;
+    (material.decal ? decals_ : material.blended() ? blended_ : opaque_).push_back({glm::dot(offset, offset), index});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
   for (const Sorted& entry : opaque_) DrawMesh(frame.meshes[entry.index]);
+  if (!decals_.empty()) {
+    // On the surfaces just drawn: blended, tested against their depth but not written, and
+    // offset toward the camera by the surface's own depth slope plus a few steps of the depth
+    // buffer, which a fixed lift along the normal cannot do at every distance.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    for (const Sorted& entry : decals_) DrawMesh(frame.meshes[entry.index]);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
   if (sky) DrawSky(frame, camera);
   if (!blended_.empty()) {
     std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });

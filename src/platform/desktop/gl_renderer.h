@@ -149,6 +149,7 @@ class GlRenderer final : public RenderBackend {
     glm::vec4 direction;  ///< xyz, cos(half angle); -2 (every direction) for a point light
   };
   std::vector<Sorted> opaque_;
+  std::vector<Sorted> decals_;
   std::vector<Sorted> blended_;
   std::vector<LocalLight> locals_;   ///< This camera's point and spot lights.
   std::vector<const LightDraw*> localCandidates_;

@@ -10,7 +10,8 @@ SR_ASSET(Material) {
       .Field("tiling", &Material::tiling)
       .Field("emission", &Material::emission)
       .Field("unlit", &Material::unlit)
-      .Field("transparent", &Material::transparent);
+      .Field("transparent", &Material::transparent)
+      .Field("decal", &Material::decal);
 }
 
 const std::shared_ptr<const Material>& DefaultMaterial() {

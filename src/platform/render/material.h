@@ -23,8 +23,12 @@ struct Material {
   glm::vec3 emission{0.0f};       ///< RGB added after lighting (0..1 or brighter).
   bool unlit = false;             ///< Drawn in its colour alone, without lights or fog.
   bool transparent = false;       ///< Blended even at alpha 1 (drawn after opaque surfaces).
+  // Lies flat on another surface (a bullet hole, a stain): drawn blended after the opaque
+  // surfaces and pulled toward the camera by the depth slope, so it wins against the surface it
+  // lies on at any distance and angle without floating off it.
+  bool decal = false;
 
-  bool blended() const { return transparent || color.a < 1.0f; }
+  bool blended() const { return transparent || decal || color.a < 1.0f; }
 };
 
 // The material of renderers that name none: opaque white, lit.

@@ -1,6 +1,6 @@
 // The GL renderer draws what the frame holds: the look-around scene's sky, ground and HUD at two
-// screen sizes, and the colour rules (unlit colour, fog, local lights and the dynamic-lighting
-// switch) on small scenes of their own.
+// screen sizes, the colour rules (unlit colour, fog, local lights and the dynamic-lighting
+// switch) and marks drawn on surfaces, on small scenes of their own.
 
 #include "gl_fixture.h"
 
@@ -298,6 +298,63 @@ TEST(GlRendererTextures, SixteenBitPaletteAndInterlacedPngsDraw) {
     }
   }
   EXPECT_FALSE(rig.test.logs().Contains(log::Level::Error, "")) << "every texture loaded";
+}
+
+// Marks lying exactly in the plane of the surface they sit on, as a bullet hole is: one on a wall
+// 80 m ahead, one on the floor 30 m ahead seen at a grazing 3°. The camera is the player's
+// (near plane 0.05), so the depth buffer resolves only centimetres out there.
+constexpr const char* kDecalScene = R"(objects:
+  - name: Environment
+    components: [{type: RenderSettings, ambientColor: [1, 1, 1, 1], fog: false}]
+  - name: Camera
+    tag: MainCamera
+    components: [{type: Camera, clearFlags: SolidColor, backgroundColor: [0, 0, 1, 1], fieldOfView: 40, nearClipPlane: 0.05, farClipPlane: 300}]
+  - name: Wall
+    position: [0, 0, 80.5]
+    scale: [60, 60, 1]
+    components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1], unlit: true}}]
+  - name: WallMark
+    position: [-6, 4, 80]
+    scale: [5, 5, 1]
+    components: [{type: MeshRenderer, mesh: Quad, material: {color: [0, 0, 0, 1], unlit: true, decal: true}}]
+  - name: Floor
+    position: [0, -2, 40]
+    scale: [60, 1, 80]
+    components: [{type: MeshRenderer, material: {color: [1, 1, 1, 1], unlit: true}}]
+  - name: FloorMark
+    position: [0, -1.5, 30]
+    rotation: [90, 0, 0]
+    scale: [3, 6, 1]
+    components: [{type: MeshRenderer, mesh: Quad, material: {color: [0, 0, 0, 1], unlit: true, decal: true}}]
+)";
+
+TEST(GlRendererDecals, AMarkInTheSurfacesPlaneCoversItFarAwayAndAtAGrazingAngle) {
+  RenderRig rig({320, 240}, {{"build.yaml", "scenes: [Decals]"}, {"scenes/Decals.yaml", kDecalScene}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Decals"));
+  const Camera* camera = Camera::main(rig.test.engine());
+  rig.test.Step(1);
+  const PngImage picture = rig.Picture();
+  // Every pixel of the inner part of each mark is the mark's black, none the surface's white.
+  auto whiteInside = [&](glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
+    int white = 0, seen = 0;
+    for (float a = -0.35f; a <= 0.35f; a += 0.05f) {
+      for (float b = -0.35f; b <= 0.35f; b += 0.05f) {
+        const glm::vec3 screen = camera->WorldToScreenPoint(centre + u * a + v * b);
+        const glm::vec3 p = PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+        white += p.r > 0.5f;
+        ++seen;
+      }
+    }
+    EXPECT_GT(seen, 100);
+    return white;
+  };
+  EXPECT_EQ(whiteInside({-6, 4, 80}, {5, 0, 0}, {0, 5, 0}), 0) << "the wall's mark";
+  EXPECT_EQ(whiteInside({0, -1.5f, 30}, {3, 0, 0}, {0, 0, 6}), 0) << "the floor's mark";
+  // And the mark faces the camera: the floor's quad turned up, not away.
+  const glm::vec3 beside = camera->WorldToScreenPoint({8, -1.5f, 30});
+  EXPECT_GT(PixelAt(picture, static_cast<int>(beside.x), rig.size.y - 1 - static_cast<int>(beside.y)).r, 0.9f);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Pictures of the fight as the player sees it: the weapon in hand, the muzzle flash, impact
+marks, the hit marker, the damage flash, the low-health vignette and enemies lying dead. Each
+picture is one staged moment (a StagedMoment object added to a copy of a scene in a copy of
+data/) taken with --frames N --screenshot; nothing is added to the game's own data.
+
+    tools/feel_shots.py OUT_DIR [--only NAME ...] [--binary build/release/stormreach]
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The arena's player stands at (0, 0, -14) looking north; the middle wall's south face is at
+# z = -0.3, 1.5 high; crate A's east face at x = -8.4.
+ARENA = "EnemyArena"
+
+
+def stage(**fields):
+    def value(v):
+        if isinstance(v, (list, tuple)):
+            return "[" + ", ".join(value(x) for x in v) + "]"
+        if isinstance(v, bool):
+            return "true" if v else "false"
+        return str(v)
+    body = ", ".join(f"{k}: {value(v)}" for k, v in fields.items())
+    return f"  - {{name: Stage, components: [{{type: StagedMoment, {body}}}]}}\n"
+
+
+def no_enemies(scene):
+    """The arena without its pack and the wake line (the last objects of the scene)."""
+    return scene.partition("  - name: Enemies\n")[0]
+
+
+def one_enemy(scene, kind, position, yaw=180):
+    head = no_enemies(scene)
+    return head + (f"  - name: Enemies\n    children:\n      - template: {kind}\n        name: Target\n"
+                   f"        position: [{position[0]}, {position[1]}, {position[2]}]\n"
+                   f"        rotation: [0, {yaw}, 0]\n")
+
+
+def three_guns(scene):
+    """The arena's player with the shotgun as a third weapon."""
+    scene = no_enemies(scene)
+    return scene.replace("      - type: RangeLoadout\n",
+                         "      - {type: WeaponHandler, weapons: [Pistol, Rifle, Shotgun]}\n      - type: RangeLoadout\n", 1)
+
+
+def player_health(scene, maximum):
+    return scene.replace("      - type: RangeLoadout\n",
+                         f"      - {{type: DamageHandler, MaxHealth: {maximum}}}\n      - type: RangeLoadout\n", 1)
+
+
+# name: (scene, edit of the scene text, StagedMoment fields, frame of the picture)
+SHOTS = {
+    # The weapon in hand, idle and at a shot's kick, each set-up.
+    "pistol_idle": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0]), 40),
+    "pistol_recoil": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], fireFrames=[40]), 41),
+    "rifle_idle": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], weapon=1), 60),
+    "rifle_recoil": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], weapon=1, fireFrames=[60]), 61),
+    "shotgun_idle": (ARENA, three_guns, dict(aimAt=[0, 1.2, 0], weapon=2), 60),
+    "shotgun_recoil": (ARENA, three_guns, dict(aimAt=[0, 1.2, 0], weapon=2, fireFrames=[60]), 61),
+    # Marks after several shots: the middle wall ahead, the floor, a crate at an angle.
+    "marks_wall": (ARENA, no_enemies, dict(aimAt=[0, 0.9, -0.3], fireFrames=[30, 48, 66, 84, 102, 120, 138],
+                                            aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [0.5, 2.5], [-1.5, -2.5],
+                                                        [1.5, 0.5], [0, 0]]), 145),
+    "marks_floor": (ARENA, no_enemies, dict(aimAt=[0, 0, -9], fireFrames=[30, 48, 66, 84, 102],
+                                             aimOffsets=[[0, 0], [2, 3], [-2, -3], [3, -2], [-1, 0]]), 110),
+    "marks_crate": (ARENA, no_enemies, dict(aimAt=[-8.4, 0.7, -6], fireFrames=[30, 48, 66, 84, 102],
+                                             aimOffsets=[[0, 0], [1, 1], [-1, -1], [2, -1], [0, 0]]), 110),
+    # The first level's quay, as the level starts it: the weapons in a level, marks on its walls.
+    "level_pistol": ("Level1", lambda s: s, dict(), 60),
+    "level_marks": ("Level1", lambda s: s, dict(fireFrames=[40, 58, 76, 94, 112],
+                                                 aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 130),
+    "level_marks_floor": ("Level1", lambda s: s, dict(fireFrames=[40, 58, 76, 94, 112],
+                                                       aimOffsets=[[25, 0], [27, 3], [24, -3], [30, 1], [26, -1]]), 130),
+    "range_marks": ("Range", lambda s: s, dict(aimAt=[0, 2, 29.5], fireFrames=[30, 48, 66, 84, 102],
+                                                aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 110),
+    "range_marks_near": ("Range", lambda s: s, dict(aimAt=[0, 0.9, 4.8], fireFrames=[30, 48, 66, 84, 102],
+                                                aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 110),
+    # The hit marker on an enemy's body and on its head.
+    "hit_body": (ARENA, lambda s: one_enemy(s, "Brute", [0, 0, -6]),
+                 dict(aimAt=[0, 1.3, -6], fireFrames=[30]), 33),
+    "hit_head": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -7]),
+                 dict(aimAt=[0, 1.72, -7], fireFrames=[30]), 33),
+    # The damage flash, from the left and from behind.
+    "blow_left": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], blowFrame=30, blowFrom=[-3, 0, 0]), 34),
+    "blow_behind": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], blowFrame=30, blowFrom=[0, 0, -3]), 34),
+    # The low-health vignette.
+    "low_health": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], health=12), 40),
+    # An enemy shot dead: lying as a ragdoll (after +1.5 s), then frozen (after +5.5 s).
+    "ragdoll": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -8]),
+                dict(aimAt=[0, 1.72, -8], fireFrames=[20]), 20 + 60 * 3),
+    "ragdoll_frozen": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -8]),
+                       dict(aimAt=[0, 1.72, -8], fireFrames=[20]), 20 + 60 * 8),
+}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("out")
+    p.add_argument("--only", nargs="*")
+    p.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "stormreach"))
+    args = p.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="stormreach-feel-")
+    status = 0
+    try:
+        data = os.path.join(work, "data")
+        shutil.copytree(os.path.join(ROOT, "data"), data)
+        os.symlink(os.path.join(ROOT, "assets"), os.path.join(work, "assets"))
+        names = args.only or list(SHOTS)
+        with open(os.path.join(data, "build.yaml"), "a") as f:
+            for name in names:
+                f.write(f"  - Feel_{name}\n")
+        for name in names:
+            scene, edit, fields, frame = SHOTS[name]
+            text = open(os.path.join(ROOT, "data", "scenes", scene + ".yaml")).read()
+            with open(os.path.join(data, "scenes", f"Feel_{name}.yaml"), "w") as f:
+                f.write(edit(text) + stage(**fields))
+            cmd = [args.binary, "--game-data", data, "--scene", f"Feel_{name}", "--frames", str(frame),
+                   "--data-dir", os.path.join(work, "save"), "--screenshot", os.path.join(args.out, name + ".png")]
+            status |= subprocess.call(cmd)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
