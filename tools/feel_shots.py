@@ -50,6 +50,11 @@ def three_guns(scene):
                          "      - {type: WeaponHandler, weapons: [Pistol, Rifle, Shotgun]}\n      - type: RangeLoadout\n", 1)
 
 
+def at_south_wall(scene):
+    """The arena's player with its back to the yard, an arm's length from the south wall."""
+    return three_guns(scene).replace("    position: [0, 0.02, -14]\n", "    position: [0, 0.02, -19.0]\n", 1)
+
+
 def player_health(scene, maximum):
     return scene.replace("      - type: RangeLoadout\n",
                          f"      - {{type: DamageHandler, MaxHealth: {maximum}}}\n      - type: RangeLoadout\n", 1)
@@ -64,6 +69,9 @@ SHOTS = {
     "rifle_recoil": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], weapon=1, fireFrames=[60]), 61),
     "shotgun_idle": (ARENA, three_guns, dict(aimAt=[0, 1.2, 0], weapon=2), 60),
     "shotgun_recoil": (ARENA, three_guns, dict(aimAt=[0, 1.2, 0], weapon=2, fireFrames=[60]), 61),
+    # Up against a wall: the weapon must not sink into it.
+    "rifle_at_wall": (ARENA, at_south_wall, dict(aimAt=[0, 1.6, -30], weapon=1), 60),
+    "shotgun_at_wall": (ARENA, at_south_wall, dict(aimAt=[0.5, 1.2, -30], weapon=2), 60),
     # Marks after several shots: the middle wall ahead, the floor, a crate at an angle.
     "marks_wall": (ARENA, no_enemies, dict(aimAt=[0, 0.9, -0.3], fireFrames=[30, 48, 66, 84, 102, 120, 138],
                                             aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [0.5, 2.5], [-1.5, -2.5],

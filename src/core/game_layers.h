@@ -16,11 +16,13 @@ inline constexpr int kDeadEnemy = 20;                          ///< "DeadEnemy":
 inline constexpr int kEnemyAttack = 24;                        ///< "EnemyAttack": enemy attack volumes
 inline constexpr int kEnemy = 25;                              ///< "Enemy": live enemy colliders
 inline constexpr int kTrigger = 27;                            ///< "Trigger": trigger volumes
+inline constexpr int kViewModel = 31;                          ///< "ViewModel": the weapon in hand, drawn on top
 
 inline constexpr std::string_view kDeadEnemyName = "DeadEnemy";
 inline constexpr std::string_view kEnemyAttackName = "EnemyAttack";
 inline constexpr std::string_view kEnemyName = "Enemy";
 inline constexpr std::string_view kTriggerName = "Trigger";
+inline constexpr std::string_view kViewModelName = "ViewModel";
 }  // namespace layer
 
 namespace tag {

@@ -1,5 +1,6 @@
 #include "player/view_model.h"
 
+#include "core/game_layers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "platform/fps/shooter.h"
 #include "platform/fps/weapon_handler.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ struct Part {
   glm::vec3 position;
   glm::vec3 scale;
   glm::vec4 color;
+  bool alongBarrel = false;  ///< A cylinder (its own axis y) laid along +z.
 };
 
 constexpr glm::vec4 kGunMetal{0.16f, 0.17f, 0.19f, 1};
@@ -44,7 +47,7 @@ const std::vector<Part>& Shapes(const std::string& weapon, glm::vec3& muzzle) {
   };
   static const std::vector<Part> rifle = {
       {"Receiver", PrimitiveMesh::Box, {0, 0.03f, 0.05f}, {0.05f, 0.07f, 0.3f}, kGunMetal},
-      {"Barrel", PrimitiveMesh::Cylinder, {0, 0.045f, 0.38f}, {0.022f, 0.18f, 0.022f}, kDarkMetal},
+      {"Barrel", PrimitiveMesh::Cylinder, {0, 0.045f, 0.38f}, {0.022f, 0.18f, 0.022f}, kDarkMetal, true},
       {"Handguard", PrimitiveMesh::Box, {0, 0.035f, 0.27f}, {0.055f, 0.06f, 0.18f}, kPolymer},
       {"Magazine", PrimitiveMesh::Box, {0, -0.06f, 0.1f}, {0.035f, 0.12f, 0.06f}, kDarkMetal},
       {"Grip", PrimitiveMesh::Box, {0, -0.05f, -0.04f}, {0.03f, 0.09f, 0.04f}, kPolymer},
@@ -55,8 +58,8 @@ const std::vector<Part>& Shapes(const std::string& weapon, glm::vec3& muzzle) {
   };
   static const std::vector<Part> shotgun = {
       {"Receiver", PrimitiveMesh::Box, {0, 0.03f, 0.04f}, {0.05f, 0.06f, 0.22f}, kGunMetal},
-      {"Barrel", PrimitiveMesh::Cylinder, {0, 0.05f, 0.4f}, {0.028f, 0.24f, 0.028f}, kDarkMetal},
-      {"Pump", PrimitiveMesh::Cylinder, {0, 0.015f, 0.3f}, {0.04f, 0.08f, 0.04f}, kWood},
+      {"Barrel", PrimitiveMesh::Cylinder, {0, 0.05f, 0.4f}, {0.028f, 0.24f, 0.028f}, kDarkMetal, true},
+      {"Pump", PrimitiveMesh::Cylinder, {0, 0.015f, 0.3f}, {0.04f, 0.08f, 0.04f}, kWood, true},
       {"Stock", PrimitiveMesh::Box, {0, 0.0f, -0.22f}, {0.045f, 0.09f, 0.24f}, kWood},
       {"Hand", PrimitiveMesh::Box, {0, -0.06f, -0.05f}, {0.06f, 0.08f, 0.07f}, kSkin},
       {"Sleeve", PrimitiveMesh::Box, {0.01f, -0.1f, -0.22f}, {0.08f, 0.08f, 0.26f}, kSleeve},
@@ -76,6 +79,7 @@ const std::vector<Part>& Shapes(const std::string& weapon, glm::vec3& muzzle) {
 GameObject& Shape(Engine& engine, Transform& parent, const char* name, PrimitiveMesh mesh, const glm::vec3& position,
                   const glm::vec3& scale, std::shared_ptr<Material> material) {
   GameObject& part = engine.CreateObject(name, &parent);
+  part.set_layer(game::layer::kViewModel);
   part.transform().set_localPosition(position);
   part.transform().set_localScale(scale);
   part.AddComponent<MeshRenderer>([&](MeshRenderer& r) {
@@ -88,6 +92,20 @@ GameObject& Shape(Engine& engine, Transform& parent, const char* name, Primitive
 }  // namespace
 
 void ViewModel::Start() {
+  if (Camera* world = GetComponent<Camera>()) {
+    world->cullingMask &= ~LayerMask::Of({game::layer::kViewModel});
+    GameObject& eye = engine().CreateObject("ViewModelCamera", &transform());
+    eye.set_layer(game::layer::kViewModel);
+    camera_ = Ref<Camera>(eye.AddComponent<Camera>([&](Camera& c) {
+      c.fieldOfView = fieldOfView;
+      c.nearClipPlane = 0.01f;
+      c.farClipPlane = 4.0f;
+      c.depth = world->depth + 1;
+      c.clearFlags = CameraClearFlags::DepthOnly;
+      c.cullingMask = LayerMask::Of({game::layer::kViewModel});
+      c.rect = world->rect;
+    }));
+  }
   if (fps::PlayerEventHub* player = hub()) {
     shooter_ = Ref<fps::Shooter>(player->gameObject().GetComponent<fps::Shooter>());
     weapons_ = Ref<fps::WeaponHandler>(player->gameObject().GetComponent<fps::WeaponHandler>());
@@ -107,7 +125,8 @@ void ViewModel::Build(const std::string& weapon) {
   for (const Part& part : Shapes(weapon, muzzle)) {
     auto material = std::make_shared<Material>();
     material->color = part.color;
-    Shape(engine(), root.transform(), part.name, part.mesh, part.position, part.scale, material);
+    GameObject& shape = Shape(engine(), root.transform(), part.name, part.mesh, part.position, part.scale, material);
+    if (part.alongBarrel) shape.transform().set_localRotation(math::QuatFromEuler(90, 0, 0));
   }
   auto glow = std::make_shared<Material>();
   glow->color = {1.0f, 0.85f, 0.45f, 1};
@@ -171,6 +190,7 @@ SR_COMPONENT(ViewModel, fps::PlayerComponent) {
   type.Field("kickBack", &ViewModel::kickBack);
   type.Field("kickRecovery", &ViewModel::kickRecovery);
   type.Field("switchSeconds", &ViewModel::switchSeconds);
+  type.Field("fieldOfView", &ViewModel::fieldOfView).Range(1, 179);
 }
 
 }  // namespace sr::player

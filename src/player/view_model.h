@@ -8,6 +8,9 @@
 //   reload        down and tilted while the reload activity runs;
 //   switch        lowered out of view and raised again when the weapon in hand changes;
 // and a muzzle flash (an unlit glowing shape) lit at the muzzle while the shooter's flash is.
+// The model is drawn by a camera of its own on top of the world (layer ViewModel, which the
+// player's camera leaves out), so a weapon held against a wall never sinks into it, and at a
+// field of view of its own, so zooming the view does not swell the gun.
 
 #include "platform/fps/player_event_hub.h"
 
@@ -15,6 +18,9 @@
 
 #include <string>
 
+namespace sr {
+class Camera;
+}
 namespace sr::fps {
 class Shooter;
 class WeaponHandler;
@@ -30,9 +36,11 @@ class ViewModel final : public fps::PlayerComponent {
   float kickBack = 0.06f;      ///< World units per shot.
   float kickRecovery = 14.0f;  ///< 1/s.
   float switchSeconds = 0.3f;  ///< Each way.
+  float fieldOfView = 65.0f;   ///< Vertical, degrees, of the camera that draws the model.
 
   const std::string& modelName() const { return built_; }
   GameObject* model() const { return model_.get(); }
+  Camera* modelCamera() const { return camera_.get(); }
   bool flashVisible() const;
   glm::vec3 offset() const { return offset_; }
 
@@ -45,6 +53,7 @@ class ViewModel final : public fps::PlayerComponent {
  private:
   void Build(const std::string& weapon);
 
+  Ref<Camera> camera_;
   Ref<GameObject> model_;
   Ref<GameObject> flash_;
   Ref<fps::Shooter> shooter_;

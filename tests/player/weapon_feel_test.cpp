@@ -11,6 +11,8 @@
 #include "platform/fps/weapon_handler.h"
 #include "platform/fps/weapon_setup.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "core/game_layers.h"
 #include "player/combat_feedback.h"
 #include "player/view_model.h"
 
@@ -26,7 +28,8 @@ class WeaponFeel : public CrosshairTest {
   WeaponFeel() {
     inventory = player->AddComponent<fps::PlayerInventory>();
     weapons = player->AddComponent<fps::WeaponHandler>([&](fps::WeaponHandler& h) {
-      h.weapons = {test->resources().Load<fps::WeaponSetup>("Pistol"), test->resources().Load<fps::WeaponSetup>("Rifle")};
+      h.weapons = {test->resources().Load<fps::WeaponSetup>("Pistol"), test->resources().Load<fps::WeaponSetup>("Rifle"),
+                   test->resources().Load<fps::WeaponSetup>("Shotgun")};
     });
     player->AddComponent<fps::Reloader>();
     damage = player->AddComponent<fps::DamageHandler>([](fps::DamageHandler& d) { d.MaxHealth = 100; });
@@ -36,6 +39,7 @@ class WeaponFeel : public CrosshairTest {
     test.Step();
     inventory->GiveBank(*weapons->CurrentWeapon()->ammoBank);
     inventory->GiveUnits("PistolRound", 60);
+    for (const char* unit : {"RifleRound", "ShotgunShell"}) inventory->GiveUnits(unit, 60);
     test.Step(40);
   }
   fps::PlayerInventory* inventory = nullptr;
@@ -79,6 +83,53 @@ TEST_F(WeaponFeel, ASwitchLowersTheOldModelAndRaisesTheNewOne) {
   test.Step(60);
   EXPECT_EQ(view->modelName(), "Rifle");
   EXPECT_GT(view->offset().y, -0.03f) << "raised again";
+}
+
+// Each model holds its barrel level, pointing where the camera looks, with the flash beyond
+// its muzzle and nothing reaching past it.
+TEST_F(WeaponFeel, EachModelPointsItsBarrelAheadWithTheFlashAtTheMuzzle) {
+  for (int slot : {0, 1, 2}) {
+    hub->SwitchWeapon.TryStart(slot);
+    test.Step(80);
+    ASSERT_EQ(view->modelName(), weapons->CurrentWeapon()->name);
+    SCOPED_TRACE(view->modelName());
+    const Transform& eye = camera->transform();
+    float frontmost = -1;
+    float flashZ = -1;
+    for (const MeshRenderer* part : view->model()->GetComponentsInChildren<MeshRenderer>(true)) {
+      // The part's box in the camera's frame: +z ahead, +y up.
+      const Bounds box = part->meshData().bounds.Transformed(eye.worldToLocalMatrix() * part->transform().localToWorldMatrix());
+      const std::string& name = part->gameObject().name();
+      if (name == "MuzzleFlash") {
+        flashZ = box.center.z;
+      } else if (name != "Star" && name != "StarCross") {
+        frontmost = std::max(frontmost, box.max().z);
+      }
+      if (name == "Barrel") {
+        EXPECT_GT(box.extents.z, 4 * box.extents.y) << "a barrel lies along the view";
+      }
+    }
+    EXPECT_GT(flashZ, frontmost - 0.02f) << "the flash sits at the muzzle, not inside the gun";
+  }
+}
+
+// Up against a wall the gun would reach into it: the world's camera leaves the gun out, and a
+// camera drawn after it, on a cleared depth, draws the gun and nothing else.
+TEST_F(WeaponFeel, TheGunIsDrawnOverTheWorldSoAWallAtArmsLengthNeverCutsIt) {
+  AddDrawnBox({0, kEye.y, 0.35f}, {4, 4, 0.1f});
+  RenderFrame frame;
+  RenderSystem::BuildFrame(test.engine(), true, frame);
+  ASSERT_EQ(frame.cameras.size(), 2u);
+  const CameraView& world = frame.cameras[0];
+  const CameraView& gun = frame.cameras[1];
+  EXPECT_EQ(gun.clearFlags, CameraClearFlags::DepthOnly);
+  auto gunParts = [&](const CameraView& camera) {
+    return std::count_if(camera.visibleMeshes.begin(), camera.visibleMeshes.end(),
+                         [&](std::uint32_t i) { return frame.meshes[i].layer == game::layer::kViewModel; });
+  };
+  EXPECT_EQ(gunParts(world), 0);
+  EXPECT_GE(gunParts(gun), 4) << "slide, frame, grip, hand";
+  EXPECT_EQ(gunParts(gun), static_cast<long>(gun.visibleMeshes.size())) << "the wall is not drawn again over the gun";
 }
 
 TEST_F(WeaponFeel, ReloadingDipsTheModel) {
@@ -125,8 +176,8 @@ TEST_F(WeaponFeel, AMarkGoesOnlyOnADrawnFaceAndNeverOverItsEdge) {
                         Case{"a drawn box smaller than its collider", PrimitiveMesh::Box, {1, 1, 1}, {}, 0, 0},
                         Case{"a barrel inside a box collider", PrimitiveMesh::Cylinder, {4, 2, 0.2f}, {}, 0, 0},
                         Case{"the face of a drawn child", PrimitiveMesh::Box, {4, 4, 0.2f}, {0, 0, 0.001f}, 0, full},
-                        Case{"4 cm from the edge", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 1.96f, 0.08f},
-                        Case{"1 cm from the edge", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 1.99f, 0}}) {
+                        Case{"near the edge", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 2 - 0.3f * full, 0.6f * full},
+                        Case{"at the edge", PrimitiveMesh::Box, {4, 4, 0.2f}, {}, 2 - 0.1f * full, 0}}) {
     SCOPED_TRACE(c.what);
     GameObject& wall = test->CreateObject("Wall");
     wall.transform().set_position({0, kEye.y, 6});
