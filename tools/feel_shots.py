@@ -55,6 +55,12 @@ def at_south_wall(scene):
     return three_guns(scene).replace("    position: [0, 0.02, -14]\n", "    position: [0, 0.02, -19.0]\n", 1)
 
 
+def level_enemy(scene, kind, position, yaw=180):
+    """The first level with one more enemy, dormant, in the Harbor player's way."""
+    return scene + (f"  - {{template: {kind}, name: Staged{kind}, position: [{position[0]}, {position[1]}, {position[2]}], "
+                    f"rotation: [0, {yaw}, 0]}}\n")
+
+
 def player_health(scene, maximum):
     return scene.replace("      - type: RangeLoadout\n",
                          f"      - {{type: DamageHandler, MaxHealth: {maximum}}}\n      - type: RangeLoadout\n", 1)
@@ -90,21 +96,21 @@ SHOTS = {
                                                 aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 110),
     "range_marks_near": ("Range", lambda s: s, dict(aimAt=[0, 0.9, 4.8], fireFrames=[30, 48, 66, 84, 102],
                                                 aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 110),
-    # The hit marker on an enemy's body and on its head.
-    "hit_body": (ARENA, lambda s: one_enemy(s, "Brute", [0, 0, -6]),
-                 dict(aimAt=[0, 1.3, -6], fireFrames=[30]), 33),
-    "hit_head": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -7]),
-                 dict(aimAt=[0, 1.72, -7], fireFrames=[30]), 33),
+    # The hit marker on an enemy's body and on its head, in the first level with its HUD.
+    "hit_body": ("Level1", lambda s: level_enemy(s, "Brute", [5, 0, -22]),
+                 dict(aimAt=[5, 1.3, -22], fireFrames=[45]), 48),
+    "hit_head": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -22]),
+                 dict(aimAt=[5, 1.72, -22], fireFrames=[45]), 48),
     # The damage flash, from the left and from behind.
-    "blow_left": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], blowFrame=30, blowFrom=[-3, 0, 0]), 34),
-    "blow_behind": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], blowFrame=30, blowFrom=[0, 0, -3]), 34),
+    "blow_left": ("Level1", lambda s: s, dict(blowFrame=40, blowFrom=[-3, 0, 0], blowAmount=5), 44),
+    "blow_behind": ("Level1", lambda s: s, dict(blowFrame=40, blowFrom=[0, 0, -3], blowAmount=5), 44),
     # The low-health vignette.
-    "low_health": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], health=12), 40),
+    "low_health": ("Level1", lambda s: s, dict(health=12), 50),
     # An enemy shot dead: lying as a ragdoll (after +1.5 s), then frozen (after +5.5 s).
     "ragdoll": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -8]),
-                dict(aimAt=[0, 1.72, -8], fireFrames=[20]), 20 + 60 * 3),
+                dict(aimAt=[0, 1.72, -8], fireFrames=[45]), 45 + 60 * 3),
     "ragdoll_frozen": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -8]),
-                       dict(aimAt=[0, 1.72, -8], fireFrames=[20]), 20 + 60 * 8),
+                       dict(aimAt=[0, 1.72, -8], fireFrames=[45]), 45 + 60 * 8),
 }
 
 

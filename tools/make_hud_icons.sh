@@ -16,3 +16,6 @@ convert -size 64x64 xc:none -fill "rgba(255,210,90,1)" -draw "circle 32,32 32,4"
 convert -size 128x128 xc:none -stroke "rgba(255,255,255,0.9)" -strokewidth 6 -fill "rgba(255,255,255,0.15)" \
   -draw "circle 64,64 64,6" "$out/hud_ring.png"
 convert -size 128x128 xc:none -fill "rgba(255,255,255,0.85)" -draw "circle 64,64 64,34" "$out/hud_knob.png"
+# The hit marker: four diagonal ticks clear of the crosshair, which shows through between them.
+convert -size 64x64 xc:none -stroke white -strokewidth 5 -draw "line 10,10 21,21" -draw "line 54,10 43,21" \
+  -draw "line 10,54 21,43" -draw "line 54,54 43,43" "$out/hud_hitmarker.png"

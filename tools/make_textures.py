@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Generates the textures under assets/textures: small tiling images drawn from seeded noise, so
-that running this again gives the same bytes. Needs only Python's standard library.
+"""Generates the textures under assets/textures: small tiling images drawn from seeded noise, and
+the soft screen-effect masks of the fight's feedback, so that running this again gives the same
+bytes. Needs only Python's standard library.
 
     tools/make_textures.py [OUTPUT_FOLDER]     (default: assets/textures of the repository)
 """
@@ -223,13 +224,52 @@ def bullet_hole(size=64):
     return rows
 
 
+def smoothstep(lo, hi, x):
+    t = min(1.0, max(0.0, (x - lo) / (hi - lo)))
+    return t * t * (3 - 2 * t)
+
+
+def vignette(width=256, height=144):
+    """White, clear in the middle and thickening toward the edges and most in the corners: the
+    low-health frame, tinted when drawn."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width * 2 - 1, (y + 0.5) / height * 2 - 1
+            alpha = smoothstep(0.6, 1.4, math.hypot(u, v))
+            row.append((255, 255, 255, int(255 * alpha)))
+        rows.append(row)
+    return rows
+
+
+def edge_glow(side, length=128, depth=64):
+    """White, strongest along one edge (left, right, top or bottom) and fading inward and toward
+    both ends: the flash on the side damage came from, tinted when drawn."""
+    across = side in ("left", "right")
+    width, height = (depth, length) if across else (length, depth)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            u, v = (x + 0.5) / width, (y + 0.5) / height
+            inward = {"left": u, "right": 1 - u, "top": v, "bottom": 1 - v}[side]
+            along = v if across else u
+            alpha = (1 - inward) ** 2 * math.sin(math.pi * along) ** 0.8
+            row.append((255, 255, 255, int(255 * alpha)))
+        rows.append(row)
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "textures")
     os.makedirs(out, exist_ok=True)
     textures = (("Ground", ground()), ("Crate", crate()), ("Concrete", concrete()), ("Metal", metal()),
                 ("Asphalt", asphalt()), ("Water", water()), ("Corrugated", corrugated()), ("Brick", brick()),
-                ("Planks", planks()), ("BulletHole", bullet_hole()))
+                ("Planks", planks()), ("BulletHole", bullet_hole()), ("fx_vignette", vignette()),
+                ("fx_edge_left", edge_glow("left")), ("fx_edge_right", edge_glow("right")),
+                ("fx_edge_top", edge_glow("top")), ("fx_edge_bottom", edge_glow("bottom")))
     for name, rows in textures:
         write_png(os.path.join(out, name + ".png"), len(rows[0]), len(rows), rows)
         print("wrote", os.path.join(out, name + ".png"))

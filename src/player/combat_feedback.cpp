@@ -28,10 +28,6 @@ bool IsHead(const GameObject& object) {
   return box && box->bodyPart == BodyPart::Head;
 }
 
-void Band(float left, float top, float width, float height, glm::vec4 color) {
-  ui::Overlay::DrawTexture({left, top, width, height}, "", color);
-}
-
 // How far a mark sits off its surface, world units: the renderer's depth offset keeps it in
 // front; this only spares back ends without one.
 constexpr float kMarkLift = 0.002f;
@@ -228,47 +224,33 @@ void CombatFeedback::OnGUI() {
   const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
   const double now = time().unscaledTimeAsDouble;
+  constexpr auto kUnder = ui::OverlayLayer::UnderCanvases;
 
+  // The vignette and the damage flash lie over the view but under the HUD, which stays readable.
   if (const float strength = vignetteStrength(); strength > 0) {
     const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(now) * 5.0f);
-    // Concentric frames, fading inward.
-    for (int ring = 0; ring < 6; ++ring) {
-      const float inset = ring * h * 0.025f;
-      const float thick = h * 0.025f;
-      const glm::vec4 red{0.7f, 0.0f, 0.0f, strength * pulse * (1.0f - ring / 6.0f) * 0.5f};
-      Band(inset, inset, w - 2 * inset, thick, red);
-      Band(inset, h - inset - thick, w - 2 * inset, thick, red);
-      Band(inset, inset + thick, thick, h - 2 * inset - 2 * thick, red);
-      Band(w - inset - thick, inset + thick, thick, h - 2 * inset - 2 * thick, red);
-    }
+    ui::Overlay::DrawTexture({0, 0, w, h}, "fx_vignette", {0.5f, 0.0f, 0.0f, strength * pulse}, kUnder);
   }
 
   if (const HitSide side = flashSide(); side != HitSide::None) {
     const float left = static_cast<float>((flashUntil_ - now) / flashSeconds);
-    const float depth = h * 0.12f;
-    for (int ring = 0; ring < 4; ++ring) {
-      const glm::vec4 red{0.9f, 0.05f, 0.05f, left * 0.55f * (1.0f - ring / 4.0f)};
-      const float d = depth * (ring + 1) / 4.0f;
-      switch (side) {
-        case HitSide::Left: Band(0, h * 0.15f, d, h * 0.7f, red); break;
-        case HitSide::Right: Band(w - d, h * 0.15f, d, h * 0.7f, red); break;
-        case HitSide::Ahead: Band(w * 0.15f, 0, w * 0.7f, d, red); break;
-        case HitSide::Behind: Band(w * 0.15f, h - d, w * 0.7f, d, red); break;
-        case HitSide::None: break;
-      }
+    const glm::vec4 red{0.85f, 0.04f, 0.04f, 0.85f * left};
+    const float across = std::min(w, h) * 0.35f;
+    switch (side) {
+      case HitSide::Left: ui::Overlay::DrawTexture({0, h * 0.1f, across, h * 0.8f}, "fx_edge_left", red, kUnder); break;
+      case HitSide::Right: ui::Overlay::DrawTexture({w - across, h * 0.1f, across, h * 0.8f}, "fx_edge_right", red, kUnder); break;
+      case HitSide::Ahead: ui::Overlay::DrawTexture({w * 0.15f, 0, w * 0.7f, across}, "fx_edge_top", red, kUnder); break;
+      case HitSide::Behind: ui::Overlay::DrawTexture({w * 0.15f, h - across, w * 0.7f, across}, "fx_edge_bottom", red, kUnder); break;
+      case HitSide::None: break;
     }
   }
 
+  // The hit marker, over everything: diagonal ticks round the crosshair, which shows between
+  // them; larger and red for the head.
   if (markerShowing()) {
-    const float gap = headshot_ ? 9.0f : 7.0f;
-    const float len = headshot_ ? 14.0f : 9.0f;
-    const float thick = headshot_ ? 4.0f : 3.0f;
-    const glm::vec4 color = headshot_ ? glm::vec4(1.0f, 0.15f, 0.1f, 1) : glm::vec4(1.0f, 1.0f, 1.0f, 0.95f);
-    const float cx = w / 2, cy = h / 2;
-    Band(cx - gap - len, cy - thick / 2, len, thick, color);
-    Band(cx + gap, cy - thick / 2, len, thick, color);
-    Band(cx - thick / 2, cy - gap - len, thick, len, color);
-    Band(cx - thick / 2, cy + gap, thick, len, color);
+    const float size = headshot_ ? 80.0f : 56.0f;
+    const glm::vec4 color = headshot_ ? glm::vec4(1.0f, 0.12f, 0.08f, 1) : glm::vec4(1.0f, 1.0f, 1.0f, 0.95f);
+    ui::Overlay::DrawTexture({(w - size) / 2, (h - size) / 2, size, size}, "hud_hitmarker", color);
   }
 }
 

@@ -12,9 +12,12 @@
 #include "platform/fps/weapon_setup.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_system.h"
 #include "core/game_layers.h"
 #include "player/combat_feedback.h"
 #include "player/view_model.h"
+
+#include <gmock/gmock.h>
 
 namespace sr::testing {
 namespace {
@@ -269,6 +272,29 @@ TEST_F(WeaponFeel, ABlowNamingThePlayerTakesItsSideFromThePush) {
   hub->ForceImpact.Send({-5, 0, 0});  // pushed toward -x: the attacker is on the right
   player->SendMessage("Damage", fps::DamageInfo(1, Ref<Transform>(&player->transform()), fps::DamageType::Impact));
   EXPECT_EQ(feedback->flashSide(), HitSide::Right);
+}
+
+// The flash and the vignette must leave the HUD readable: they are painted under its canvases;
+// the hit marker, which must show over the crosshair, is painted over them.
+TEST_F(WeaponFeel, FlashAndVignetteLieUnderTheHudAndTheHitMarkerOverIt) {
+  auto& ui = test->AddSystem<ui::UiSystem>(test.engine());
+  GameObject& attacker = test->CreateObject("Attacker");
+  attacker.transform().set_position({-3, 0, 0});
+  player->SendMessage("Damage", fps::DamageInfo(1, Ref<Transform>(&attacker.transform()), fps::DamageType::Impact));
+  hub->Health.Set(10);
+  GameObject& enemy = AddEnemy({0, kEye.y, 8});
+  fps::RayHit hit;
+  hit.collider = enemy.GetComponent<Collider>();
+  feedback->OnHit(hit);
+  test.Step();
+  auto textures = [](const ui::DrawList& list) {
+    std::vector<std::string> names;
+    for (const ui::DrawCommand& c : list) names.push_back(c.texture);
+    return names;
+  };
+  EXPECT_THAT(textures(ui.underlay()), ::testing::UnorderedElementsAre("fx_vignette", "fx_edge_left"));
+  EXPECT_THAT(textures(ui.overlay()), ::testing::Contains("hud_hitmarker"));
+  EXPECT_THAT(textures(ui.overlay()), ::testing::Not(::testing::Contains("fx_edge_left")));
 }
 
 TEST_F(WeaponFeel, TheVignetteShowsBelowAThirdOfHealthAndGrowsAsItFalls) {

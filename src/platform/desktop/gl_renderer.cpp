@@ -377,6 +377,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
   for (const CameraView& camera : frame.cameras) DrawCamera(frame, camera);
   glDisable(GL_SCISSOR_TEST);
   if (ui_) {
+    uiRenderer_->Draw(ui_->underlay(), screen);
     uiRenderer_->Draw(ui_->drawList(), screen);
     uiRenderer_->Draw(ui_->overlay(), screen);
   }

@@ -16,7 +16,7 @@ Rect FromTopLeft(const OverlayRect& rect, float screenHeight) {
 
 }  // namespace
 
-void Overlay::DrawTexture(const OverlayRect& rect, std::string_view texture, const glm::vec4& tint) {
+void Overlay::DrawTexture(const OverlayRect& rect, std::string_view texture, const glm::vec4& tint, OverlayLayer layer) {
   UiSystem* ui = CurrentSystem();
   if (!ui) return;
   DrawCommand command;
@@ -24,7 +24,7 @@ void Overlay::DrawTexture(const OverlayRect& rect, std::string_view texture, con
   command.rect = FromTopLeft(rect, static_cast<float>(ui->screenSize().y));
   command.color = tint;
   command.texture = texture;
-  ui->overlay().push_back(std::move(command));
+  (layer == OverlayLayer::UnderCanvases ? ui->underlay() : ui->overlay()).push_back(std::move(command));
 }
 
 void Overlay::Label(const OverlayRect& rect, std::string_view text, float fontSize, const glm::vec4& color,

@@ -15,6 +15,9 @@
 
 namespace sr::ui {
 
+// Where a paint goes: over the canvases (the HUD), or under them, over the 3D view only.
+enum class OverlayLayer { OverCanvases, UnderCanvases };
+
 struct OverlayRect {
   float left = 0.0f;    ///< Pixels from the screen's left edge.
   float top = 0.0f;     ///< Pixels from the screen's top edge.
@@ -25,7 +28,8 @@ struct OverlayRect {
 class Overlay {
  public:
   // The texture (a resource name) stretched over `rect`, multiplied by `tint` (RGBA).
-  static void DrawTexture(const OverlayRect& rect, std::string_view texture, const glm::vec4& tint = glm::vec4(1.0f));
+  static void DrawTexture(const OverlayRect& rect, std::string_view texture, const glm::vec4& tint = glm::vec4(1.0f),
+                          OverlayLayer layer = OverlayLayer::OverCanvases);
   static void Label(const OverlayRect& rect, std::string_view text, float fontSize = 14.0f,
                     const glm::vec4& color = glm::vec4(1.0f), TextAnchor alignment = TextAnchor::UpperLeft);
 };

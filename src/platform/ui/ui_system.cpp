@@ -475,6 +475,7 @@ void UiSystem::RebuildDrawList() {
 
 void UiSystem::BeginFrame(Engine&) {
   overlay_.clear();
+  underlay_.clear();
   ProcessInput();
   NavigateSelection();
 }

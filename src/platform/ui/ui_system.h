@@ -110,6 +110,10 @@ class UiSystem final : public EngineSystem {
   // This frame's overlay (OnGUI) paint, drawn on top of the canvases; cleared at frame start.
   DrawList& overlay() { return overlay_; }
   const DrawList& overlay() const { return overlay_; }
+  // This frame's screen effects painted under the canvases (a damage flash that must leave the
+  // HUD readable); cleared at frame start.
+  DrawList& underlay() { return underlay_; }
+  const DrawList& underlay() const { return underlay_; }
   void RebuildDrawList();
 
   // ---- Engine hooks ----
@@ -168,6 +172,7 @@ class UiSystem final : public EngineSystem {
   AlphaSampler alphaSampler_;
   DrawList drawList_;
   DrawList overlay_;
+  DrawList underlay_;
   input::AxisId horizontal_;
   input::AxisId vertical_;
   input::ButtonId submit_;
