@@ -107,10 +107,12 @@ SHOTS = {
     # The low-health vignette.
     "low_health": ("Level1", lambda s: s, dict(health=12), 50),
     # An enemy shot dead: lying as a ragdoll (after +1.5 s), then frozen (after +5.5 s).
-    "ragdoll": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -8]),
-                dict(aimAt=[0, 1.72, -8], fireFrames=[45]), 45 + 60 * 3),
-    "ragdoll_frozen": (ARENA, lambda s: one_enemy(s, "Walker", [0, 0, -8]),
-                       dict(aimAt=[0, 1.72, -8], fireFrames=[45]), 45 + 60 * 8),
+    "ragdoll": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -22]),
+                dict(aimAt=[5, 1.72, -22], fireFrames=[45], thenAimAt=[5, 0.3, -21], thenFrame=60), 45 + 60 * 3),
+    "ragdoll_frozen": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -22]),
+                       dict(aimAt=[5, 1.72, -22], fireFrames=[45], thenAimAt=[5, 0.3, -21], thenFrame=60), 45 + 60 * 8),
+    "ragdoll_brute": ("Level1", lambda s: level_enemy(s, "Brute", [5, 0, -23]),
+                      dict(aimAt=[5, 2.1, -23], fireFrames=[45], thenAimAt=[5, 0.3, -21.5], thenFrame=60), 45 + 60 * 4),
 }
 
 

@@ -27,8 +27,9 @@ void StagedMoment::Update() {
   if (camera && frame_ == 1) base_ = {camera->pitch(), camera->yaw()};
   if (camera && (aimAt || !aimOffsets.empty())) {
     glm::vec2 look = base_;
-    if (aimAt) {
-      const glm::vec3 to = *aimAt - camera->transform().position();
+    const std::optional<glm::vec3> point = thenAimAt && thenFrame >= 0 && frame_ >= thenFrame ? thenAimAt : aimAt;
+    if (point) {
+      const glm::vec3 to = *point - camera->transform().position();
       const float flat = std::sqrt(to.x * to.x + to.z * to.z);
       look = {-glm::degrees(std::atan2(to.y, flat)), glm::degrees(std::atan2(to.x, to.z))};
     }
@@ -61,6 +62,8 @@ void StagedMoment::Update() {
 SR_COMPONENT(StagedMoment, Component) {
   type.Field("aimAt", &StagedMoment::aimAt)
       .Field("aimOffsets", &StagedMoment::aimOffsets)
+      .Field("thenAimAt", &StagedMoment::thenAimAt)
+      .Field("thenFrame", &StagedMoment::thenFrame)
       .Field("fireFrames", &StagedMoment::fireFrames)
       .Field("weapon", &StagedMoment::weapon)
       .Field("blowFrame", &StagedMoment::blowFrame)

@@ -7,6 +7,8 @@
 //   - type: StagedMoment
 //     aimAt: [0, 1.6, 8]            # world point the view is held on
 //     aimOffsets: [[0, -2], [1, 0]] # (pitch, yaw) degrees added for the shot of the same index
+//     thenAimAt: [0, 0, 8]          # and from thenFrame on, this point (where the body fell)
+//     thenFrame: 90
 //     fireFrames: [20, 40, 60]
 //     weapon: 1                     # weapon index switched to at the first frame
 //     blowFrame: 30
@@ -26,6 +28,8 @@ class StagedMoment final : public Component {
  public:
   std::optional<glm::vec3> aimAt;       ///< World units; none: the view of the first frame.
   std::vector<glm::vec2> aimOffsets;    ///< Degrees (pitch, yaw), one per shot in order.
+  std::optional<glm::vec3> thenAimAt;   ///< World units: the point looked at from `thenFrame` on.
+  int thenFrame = -1;
   std::vector<int> fireFrames;          ///< Frames at which the trigger is pulled.
   int weapon = -1;                      ///< Weapon index to switch to; -1 keeps the one in hand.
   int blowFrame = -1;                   ///< Frame of the blow; -1 for none.
