@@ -15,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/screen.h"
+#include "platform/touch/touch_control.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
@@ -98,6 +99,22 @@ BotEyes::TutorialAsk BotEyes::TutorialWaiting() const {
 bool BotEyes::TouchMode() const {
   const input::Input* in = input::InputSystem::Of(engine_);
   return in && in->TouchMode();
+}
+
+TouchLayout BotEyes::OnScreenControls() const {
+  TouchLayout layout;
+  layout.screen = ScreenSize();
+  if (const Ref<touch::TouchControl> stick = touch::TouchControls::Find("Joystick0")) {
+    const ui::Rect rect = ui::ScreenRectOf(stick->gameObject());
+    layout.stickCentre = rect.center();
+    layout.stickRadius = 0.5f * std::min(rect.width(), rect.height());
+  }
+  for (const char* name : {"Attack", "Jump", "Reload", "Interact"}) {
+    if (const Ref<touch::TouchControl> control = touch::TouchControls::Find(name)) {
+      layout.buttons[name] = ui::ScreenRectOf(control->gameObject()).center();
+    }
+  }
+  return layout;
 }
 
 glm::vec2 BotEyes::ScreenSize() const { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }

@@ -4,6 +4,7 @@
 // player stands and looks, the objectives the level shows and the tallies of a clear screen.
 // Reading only: nothing here changes the game.
 
+#include "app/bot_hands.h"
 #include "app/bot_pilot.h"
 
 #include "platform/engine/object.h"
@@ -102,6 +103,9 @@ class BotEyes {
   bool TouchMode() const;
   // The screen's size in pixels.
   glm::vec2 ScreenSize() const;
+  // Where the on-screen controls the hands use show now; a control that does not show is left
+  // out (the stick's radius stays 0).
+  TouchLayout OnScreenControls() const;
 
   // The level the game has chosen (the one the next level scene plays).
   std::string ChosenLevel() const;

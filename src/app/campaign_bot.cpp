@@ -6,9 +6,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
+#include "platform/input/input_system.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace sr::app {
@@ -29,6 +31,9 @@ BotOptions BotOptionsOf(const RunOptions& options) {
   BotOptions bot;
   bot.levels = options.botLevels;
   bot.aim = options.botAimAssist ? BotAim::AimAssist : options.botAutofire ? BotAim::Autofire : BotAim::Manual;
+  bot.touchLevels = options.botTouchLevels;
+  bot.allByTouch = options.touch;
+  bot.oneLevelByTouch = !options.touch && options.botTouchLevels.empty();
   return bot;
 }
 
@@ -37,6 +42,23 @@ CampaignBot::CampaignBot(Engine& engine, input::ScriptedInputSource& script, Bot
   run_.levels = options.levels.empty() ? CampaignLevels(engine) : std::move(options.levels);
   run_.levelFrames = static_cast<int>(options.levelSeconds * 60.0f);
   run_.aim = options.aim;
+  touchLevels_ = std::move(options.touchLevels);
+  allByTouch_ = options.allByTouch;
+  if (options.levels.empty() && touchLevels_.empty() && options.oneLevelByTouch && run_.levels.size() > 1) {
+    touchLevels_.push_back(run_.levels[1]);
+  }
+}
+
+void CampaignBot::ChooseHands() {
+  const bool touch =
+      allByTouch_ || std::find(touchLevels_.begin(), touchLevels_.end(), run_.wanted()) != touchLevels_.end();
+  if (touch != hands_.touch()) {
+    // The player picks the device for the level: touch mode shows the on-screen controls.
+    if (input::Input* in = input::InputSystem::Of(engine_)) in->SetTouchMode(touch);
+    hands_.SetTouch(touch);
+    log::Info("Bot: plays {} by {}", run_.wanted(), touch ? "touch" : "keys and mouse");
+  }
+  if (touch) hands_.SetTouchLayout(eyes_.OnScreenControls());
 }
 
 void CampaignBot::SetAimOptions() {
@@ -69,6 +91,7 @@ void CampaignBot::BeforeFrame() {
     return;
   }
   SetAimOptions();
+  ChooseHands();
   BotContext context{eyes_, hands_, run_};
   const BotTask* acting = nullptr;
   for (const auto& task : tasks_) {
@@ -100,12 +123,13 @@ std::optional<std::string> CampaignBot::LevelStartShown() const {
 }
 
 void CampaignBot::PrintTable(std::ostream& out) const {
-  out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7} {:>11} {:>8}\n", "level", "result", "time",
-                     "kills", "headshots", "money", "deaths", "to tension", "to calm");
+  out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7} {:>11} {:>8}  {}\n", "level", "result", "time",
+                     "kills", "headshots", "money", "deaths", "to tension", "to calm", "played by");
   for (const BotLevelResult& row : run_.results) {
-    out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7} {:>11} {:>8}\n", row.level, row.result,
+    const bool touch = allByTouch_ || std::find(touchLevels_.begin(), touchLevels_.end(), row.level) != touchLevels_.end();
+    out << fmt::format("{:<14} {:<12} {:>10} {:>6} {:>10} {:>6} {:>7} {:>11} {:>8}  {}\n", row.level, row.result,
                        row.cleared() ? Clock(row.time) : "-", row.kills, row.headshots, row.money, row.deaths,
-                       row.toTension, row.toCalm);
+                       row.toTension, row.toCalm, touch ? "touch" : "keys and mouse");
   }
   int cleared = 0;
   for (const BotLevelResult& row : run_.results) cleared += row.cleared();

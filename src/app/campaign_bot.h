@@ -32,6 +32,12 @@ struct BotOptions {
   float levelSeconds = 300.0f;      ///< Seconds (at 60 frames a second) allowed per level, menus included.
   // The crosshair options it plays with (set in the menus, before each level) and how it aims.
   BotAim aim = BotAim::Manual;
+  // Levels played by touch (their menus too): fingers on the on-screen controls instead of
+  // keys and mouse. `allByTouch` plays every level so (the player chose touch mode).
+  std::vector<std::string> touchLevels;
+  bool allByTouch = false;
+  // With the whole campaign and no touch levels named: its second level is played by touch.
+  bool oneLevelByTouch = false;
 };
 
 struct RunOptions;
@@ -56,6 +62,9 @@ class CampaignBot {
   // once per start; for pictures of level starts.
   std::optional<std::string> LevelStartShown() const;
 
+  // What the bot's hands did by touch and by keys and mouse, over the run.
+  const BotHands::Counts& handCounts() const { return hands_.counts(); }
+
   // Times the bot pressed fire itself, over the run.
   int firePresses() const { return run_.firePresses; }
 
@@ -69,9 +78,13 @@ class CampaignBot {
   BotRun run_;
   std::vector<std::unique_ptr<BotTask>> tasks_;
   const BotTask* lastTask_ = nullptr;
+  std::vector<std::string> touchLevels_;
+  bool allByTouch_ = false;
 
   // Outside a level: the crosshair options of the bot's aim, as a player sets them in the menus.
   void SetAimOptions();
+  // Fingers or keys and mouse for the level being played, and where the fingers go.
+  void ChooseHands();
 };
 
 }  // namespace sr::app

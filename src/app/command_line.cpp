@@ -104,6 +104,9 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
   cli.add_flag("--window", options.window, "With --bot: play in a window");
   cli.add_flag("--aim-assist", options.botAimAssist,
                "With --bot: aim assist on; the bot aims roughly and lets the assist finish");
+  cli.add_option("--touch-levels", options.botTouchLevels,
+                 "With --bot: the levels played by touch (default: the campaign's second; --touch: all)")
+      ->delimiter(',');
   cli.add_flag("--autofire", options.botAutofire, "With --bot: autofire on; the bot never presses fire itself");
 
   CLI::App* check = cli.add_subcommand("check-data", "Validate every file of the designer data folder");
@@ -138,8 +141,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     options.virtualPad = virtualPad;
   }
-  if ((!options.botLevels.empty() || options.window || options.botAimAssist || options.botAutofire) && !options.bot) {
-    err << "stormreach: --levels, --window, --aim-assist and --autofire go with --bot\n";
+  if ((!options.botLevels.empty() || options.window || options.botAimAssist || options.botAutofire ||
+       !options.botTouchLevels.empty()) &&
+      !options.bot) {
+    err << "stormreach: --levels, --window, --aim-assist, --autofire and --touch-levels go with --bot\n";
     return kUsageError;
   }
   if (options.botAimAssist && options.botAutofire) {

@@ -27,6 +27,7 @@ struct RunOptions {
   std::vector<std::string> botLevels;      ///< Levels the bot plays, in order; empty: the campaign.
   bool window = false;                     ///< With `bot`: play in a window, visibly.
   bool botAimAssist = false;               ///< With `bot`: play with aim assist on.
+  std::vector<std::string> botTouchLevels; ///< With `bot`: levels played by touch (default: the campaign's second).
   bool botAutofire = false;                ///< With `bot`: play with autofire on (never pressing fire).
 };
 

@@ -18,6 +18,8 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
+#include "platform/touch/touch_control.h"
+#include "player/touchpad_simulation.h"
 #include "support/test_engine.h"
 #include "support/test_paths.h"
 
@@ -116,6 +118,51 @@ TEST(CampaignBot, ClearsTheFirstLevelWithAimAssistAndWithAutofire) {
       EXPECT_GT(presses, 0);
     }
   }
+}
+
+// By touch: the bot's fingers on the on-screen stick, the right half and the buttons carry it
+// through Harbor, and nothing else moves the player: the keys' and the mouse's axes stay at
+// rest the whole run while the stick is pushed, and the hands never used keys or mouse.
+TEST(CampaignBot, ClearsTheFirstLevelByTouchAlone) {
+  TempDir folder;
+  log::Capture quiet;
+  EngineOptions options;
+  options.gameDataDir = SourceDir() / "data";
+  options.persistentDir = folder.path();
+  options.seed = 7;
+  options.headless = true;
+  Engine engine(options);
+  GameSystems systems = InstallSystems(engine);
+  input::ScriptedInputSource script;
+  systems.input.AddSource(script);
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
+  BotOptions botOptions{{"Harbor"}, 120.0f};
+  botOptions.touchLevels = {"Harbor"};
+  CampaignBot bot(engine, script, botOptions);
+  int stickFrames = 0;
+  int lookFrames = 0;
+  float keyAxes = 0.0f;
+  for (int frame = 0; frame < 60 * 60 * 3 && !bot.Done(); ++frame) {
+    bot.BeforeFrame();
+    engine.Frame(1.0f / 60.0f);
+    const input::Input& in = systems.input;
+    keyAxes += std::abs(in.GetAxisRaw("Vertical")) + std::abs(in.GetAxisRaw("Horizontal")) + glm::length(in.MouseDelta());
+    if (Ref<touch::TouchControl> stick = touch::TouchControls::Find("Joystick0"); stick && glm::length(stick->Value()) > 0.5f) {
+      ++stickFrames;
+    }
+    if (player::TouchpadSimulation::MouseX != 0.0f) ++lookFrames;
+  }
+  ASSERT_TRUE(bot.Done());
+  ASSERT_EQ(bot.results().size(), 1u);
+  EXPECT_EQ(bot.results()[0].result, "cleared");
+  EXPECT_TRUE(systems.input.TouchMode());
+  EXPECT_EQ(keyAxes, 0.0f) << "no key or mouse moved the player";
+  EXPECT_EQ(bot.handCounts().keysAndMouse, 0);
+  EXPECT_GT(stickFrames, 300) << "the walk to the goal was on the stick";
+  EXPECT_GT(lookFrames, 60) << "the view turned by dragging on the right half";
+  EXPECT_GT(bot.handCounts().fingerTaps, 5) << "menus and buttons were tapped";
+  engine.application().NotifyQuitting();
+  engine.NotifyQuit();
 }
 
 TEST(CampaignBot, TheSameSeedPlaysTheSameRun) {
