@@ -1,7 +1,6 @@
 #include "ai/enemy_pose.h"
 
 #include "platform/anim/animator.h"
-#include "platform/engine/math.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
@@ -65,8 +64,26 @@ void EnemyPose::Start() {
   }
 }
 
+namespace {
+
+// QuatFromEuler(pitch, 0, roll) in single precision: a turn about x, then one about z. A
+// crowd's limbs take about a thousand of these a frame.
+glm::quat PitchRoll(float pitch, float roll) {
+  glm::quat q = glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0));
+  if (roll != 0) q = q * glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1));
+  return q;
+}
+
+// Writes only a change: a write marks the part and all below it as moved, for the physics
+// and the picture to take up again.
+void Turn(Transform& t, const glm::quat& rotation) {
+  if (std::abs(glm::dot(t.localRotation(), rotation)) < 1.0f - 1e-7f) t.set_localRotation(rotation);
+}
+
+}  // namespace
+
 void EnemyPose::Pose(Joint& joint, float pitch, float roll) {
-  if (Transform* t = joint.bone.get()) t->set_localRotation(joint.rest * math::QuatFromEuler(pitch, 0, roll));
+  if (Transform* t = joint.bone.get()) Turn(*t, glm::normalize(joint.rest * PitchRoll(pitch, roll)));
 }
 
 void EnemyPose::LateUpdate() {
@@ -124,8 +141,8 @@ void EnemyPose::LateUpdate() {
     hop_ = std::max(0.0f, hop_ - 3.0f * dt);
   }
 
-  body->set_localPosition({0, hop_ - sink, 0});
-  body->set_localRotation(math::QuatFromEuler(bodyPitch, 0, 0));
+  if (const glm::vec3 lift{0, hop_ - sink, 0}; body->localPosition() != lift) body->set_localPosition(lift);
+  Turn(*body, PitchRoll(bodyPitch, 0));
   Pose(chest_, chestPitch);
   Pose(leftArm_, leftArm);
   Pose(rightArm_, rightArm);
