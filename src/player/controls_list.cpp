@@ -130,7 +130,7 @@ std::string ControlsList::KeyText(int index) const {
   if (!in || index < 0 || index >= static_cast<int>(actions.size())) return {};
   if (rebinding_ == index) return "Press a key";
   const std::vector<Key> keys = DesktopKeys(in->map(), actions[index]);
-  if (keys.empty()) return "—";
+  if (keys.empty()) return std::string(actions[index].unbound);
   // A second key when both fit on the button ("W / Up", not "Left Shift / Right Shift").
   std::string text = KeyLabel(keys[0]);
   if (keys.size() > 1 && text.size() + KeyLabel(keys[1]).size() <= 12) text += " / " + KeyLabel(keys[1]);

@@ -43,7 +43,7 @@ constexpr std::array<BindableAction, 15> kActions{{
     {"Interact", "Use", kInteract},
     {"Weapon1", "Weapon 1", kWeapon1},
     {"Weapon2", "Weapon 2", kWeapon2},
-    {"NextWeapon", "Next weapon", kNext},
+    {"NextWeapon", "Next weapon", kNext, "Wheel"},
     {"SlowMotion", "Slow motion", kSlow},
 }};
 

@@ -24,6 +24,7 @@ struct BindableAction {
   std::string_view id;     ///< The key of the binding in settings.json.
   std::string_view label;  ///< What the controls list calls it.
   std::span<const std::string_view> targets;  ///< Buttons, or "Axis+" / "Axis-" key sides.
+  std::string_view unbound = "—";  ///< Shown while no key is bound (what else does it, if anything).
 };
 
 // In the order the controls list shows them.
