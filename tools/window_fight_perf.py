@@ -10,7 +10,7 @@ frame (all its threads, start-up included), steadier than the frame times on a b
 
 The game and the X server both run under `taskset -c CORES`: the picture is drawn on those
 cores by the software rasteriser, so the figure is the whole cost of a frame on them. The run's
-length is in game frames at 60 a second (--seconds 10 is 600 frames).
+length is in game frames at 60 a second (--seconds 10 is 600 frames); the game runs uncapped.
 """
 import argparse
 import os
@@ -75,6 +75,11 @@ def main():
     server, display = start_xvfb(args.cores)
     try:
         enemy_fight.stage(work, args.enemies)
+        # No frame-rate cap and no vertical sync: a capped frame would leave the end of its
+        # drawing to the wait for the next one, out of the time measured.
+        os.makedirs(os.path.join(work, "save"), exist_ok=True)
+        with open(os.path.join(work, "save", "settings.json"), "w") as f:
+            f.write('{"frameRateCap": 0, "vsync": false}\n')
         print(f"{args.enemies} enemies, {args.seconds:g} s a run, 1280x720 on cores {args.cores}; "
               f"load before: {open('/proc/loadavg').read().split()[0]}")
         medians = []

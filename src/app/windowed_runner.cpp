@@ -127,7 +127,8 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   ui::UiSystem& ui = systems.ui;
   ui.SetAlphaSampler([&gl](std::string_view sprite, glm::vec2 uv) { return gl.textures().SampleAlpha(sprite, uv); });
   gl.SetUi(&ui);
-  // Each picture is shown as the next starts to draw, so the frame's logic overlaps the drawing.
+  // A picture may be shown as the next starts to draw, so that frame's logic overlaps the
+  // drawing (see the pacing at the end of a frame).
   gl.SetPresent([&window] { window->Swap(); });
 
   auto resize = [&] {
@@ -155,6 +156,9 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   int ran = 0;
   int status = 0;
   while (!application.quitRequested() && (frames == 0 || ran < frames) && !(bot && bot->Done())) {
+    // A frame's time runs from here to the end of its drawing, the window's events included:
+    // the picture drawn last is still being rasterised while they are read.
+    const Clock::time_point frameStart = Clock::now();
     if (application.vSyncCount() != vsync) {
       vsync = application.vSyncCount();
       vsyncApplied = window->SetVSync(vsync);
@@ -200,17 +204,20 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
         out << fmt::format("Wrote frame {} ({}x{}) to {}\n", ran, size.x, size.y, pictureFile->string());
       }
     }
-    const Clock::time_point done = Clock::now();
-    if (ran == 1) firstFrame = std::chrono::duration<double, std::milli>(done - started).count();
-    frameTimes.Add(std::chrono::duration<double, std::milli>(done - now).count());
-
     // Pacing: vertical sync when it is on and the driver took it; else the target rate.
     int rate = application.targetFrameRate();
     if (vsync > 0 && !vsyncApplied) rate = 60 / vsync;
-    if (!screenshot && rate > 0 && (vsync == 0 || !vsyncApplied)) {
-      deadline = std::max(deadline + std::chrono::microseconds(1000000 / rate), done - std::chrono::milliseconds(100));
-      std::this_thread::sleep_until(deadline);
-    }
+    const bool paced = !screenshot && rate > 0 && (vsync == 0 || !vsyncApplied);
+    const Clock::time_point drawn = Clock::now();
+    if (paced) deadline = std::max(deadline + std::chrono::microseconds(1000000 / rate), drawn - std::chrono::milliseconds(100));
+    // A frame that waits anyway (for vertical sync, or for its turn) is shown now, adding no
+    // delay; one running late is shown as the next draws, its rasterising overlapping the next
+    // frame's logic.
+    if ((vsync > 0 && vsyncApplied) || (paced && deadline > drawn)) gl.PresentPending();
+    const Clock::time_point done = Clock::now();
+    if (ran == 1) firstFrame = std::chrono::duration<double, std::milli>(done - started).count();
+    frameTimes.Add(std::chrono::duration<double, std::milli>(done - frameStart).count());
+    if (paced) std::this_thread::sleep_until(deadline);
   }
   gl.PresentPending();
   EndGame(engine);
