@@ -52,11 +52,12 @@ TTF_Font* TextRenderer::Font(std::string_view name, int pixelSize) {
   return font;
 }
 
-TextImage TextRenderer::Render(std::string_view text, std::string_view font, int pixelSize, int wrapWidth) {
+TextImage TextRenderer::Render(std::string_view text, std::string_view font, int pixelSize, int wrapWidth,
+                               TextLineAlign align) {
   if (!ready_ || text.empty()) return {};
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   wrapWidth = std::max(wrapWidth, 0);
-  std::string key = fmt::format("{}\x1f{}\x1f{}\x1f", font, pixelSize, wrapWidth);
+  std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f", font, pixelSize, wrapWidth, static_cast<int>(align));
   key.append(text);
   if (auto it = images_.find(key); it != images_.end()) {
     it->second.lastUsed = frame_;
@@ -69,6 +70,10 @@ TextImage TextRenderer::Render(std::string_view text, std::string_view font, int
   if (!ttf) return {};
   const std::string utf8(text);
   const SDL_Color white{255, 255, 255, 255};
+  // The font is shared by every render at its size: its line alignment is set for each.
+  TTF_SetFontWrappedAlign(ttf, align == TextLineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == TextLineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_LEFT);
   SDL_Surface* rendered = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(ttf, utf8.c_str(), white, static_cast<Uint32>(wrapWidth))
                                         : TTF_RenderUTF8_Blended(ttf, utf8.c_str(), white);
   if (!rendered) return {};

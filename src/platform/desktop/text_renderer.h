@@ -21,6 +21,9 @@ namespace sr {
 inline constexpr std::string_view kDefaultFontFolder = "/usr/share/fonts/truetype/dejavu";
 inline constexpr std::string_view kDefaultFont = "DejaVuSans";
 
+// How the lines of wrapped text line up with each other.
+enum class TextLineAlign { Left, Center, Right };
+
 struct TextImage {
   GLuint texture = 0;    ///< 0 when nothing could be rendered (empty text, no font).
   glm::ivec2 size{0};    ///< Pixels.
@@ -36,8 +39,9 @@ class TextRenderer {
   bool ready() const { return ready_; }
 
   // `pixelSize` is the font's size in pixels; `wrapWidth` > 0 breaks lines to fit that many
-  // pixels (and at line breaks in the text).
-  TextImage Render(std::string_view text, std::string_view font, int pixelSize, int wrapWidth);
+  // pixels (and at line breaks in the text), each line placed in the image by `align`.
+  TextImage Render(std::string_view text, std::string_view font, int pixelSize, int wrapWidth,
+                   TextLineAlign align = TextLineAlign::Left);
 
   // Drops images not used in the last `keepFrames` calls of EndFrame.
   void EndFrame(int keepFrames = 120);

@@ -170,10 +170,13 @@ void UiRenderer::Draw(const ui::DrawList& list, glm::ivec2 screen) {
     if (command.kind == ui::DrawCommand::Kind::Text) {
       const int pixels = static_cast<int>(std::lround(command.fontSize));
       const int wrap = static_cast<int>(std::floor(command.rect.width()));
-      // Text wraps only when it would not fit on one line.
+      // Text wraps only when it would not fit on one line; its lines follow the label's
+      // alignment (a centred label centres each line, not only the block).
+      const int column = static_cast<int>(command.alignment) % 3;
+      const TextLineAlign lines = column == 1 ? TextLineAlign::Center : column == 2 ? TextLineAlign::Right : TextLineAlign::Left;
       TextImage image = text_.Render(command.text, command.font, pixels, 0);
       if (image.texture && (image.size.x > wrap || command.text.find('\n') != std::string::npos) && wrap > 0) {
-        image = text_.Render(command.text, command.font, pixels, wrap);
+        image = text_.Render(command.text, command.font, pixels, wrap, lines);
       }
       if (!image.texture) continue;
       AddRect(PlaceText(command, image.size), {{0.0f, 0.0f}, {1.0f, 1.0f}}, command.color, image.texture);

@@ -357,5 +357,62 @@ TEST(GlRendererDecals, AMarkInTheSurfacesPlaneCoversItFarAwayAndAtAGrazingAngle)
   EXPECT_GT(PixelAt(picture, static_cast<int>(beside.x), rig.size.y - 1 - static_cast<int>(beside.y)).r, 0.9f);
 }
 
+// A label whose text breaks into a long line and a short one: each line lines up as the label
+// does, not only the block of lines.
+TEST(GlRendererText, WrappedLinesFollowTheLabelsAlignment) {
+  constexpr const char* kBlank = R"(objects:
+  - name: Camera
+    tag: MainCamera
+    components: [{type: Camera, clearFlags: SolidColor, backgroundColor: [0, 0, 0, 1]}]
+)";
+  RenderRig rig({400, 200}, {{"build.yaml", "scenes: [Blank]"}, {"scenes/Blank.yaml", kBlank}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Blank"));
+  struct Case {
+    ui::TextAnchor alignment;
+    int column;  // 0 left, 1 centre, 2 right
+  };
+  const ui::Rect label = ui::Rect::FromMinSize({50, 40}, {300, 120});
+  for (const Case c : {Case{ui::TextAnchor::MiddleLeft, 0}, Case{ui::TextAnchor::MiddleCenter, 1},
+                       Case{ui::TextAnchor::MiddleRight, 2}}) {
+    SCOPED_TRACE(c.column);
+    rig.test.Step(1);
+    ui::DrawCommand text;
+    text.kind = ui::DrawCommand::Kind::Text;
+    text.rect = label;
+    text.text = "MMMMMMMMMMMM\nII";
+    text.fontSize = 24;
+    text.alignment = c.alignment;
+    rig.ui->overlay().push_back(text);
+    rig.render->Render(rig.test.engine());
+    const PngImage picture = rig.Picture();
+    // The ink's left and right ends on each line, top line first.
+    std::vector<glm::ivec2> lines;
+    bool inLine = false;
+    for (int y = 0; y < rig.size.y; ++y) {
+      int left = rig.size.x, right = -1;
+      for (int x = 0; x < rig.size.x; ++x) {
+        if (PixelAt(picture, x, y).r > 0.5f) left = std::min(left, x), right = std::max(right, x);
+      }
+      if (right < 0) {
+        inLine = false;
+        continue;
+      }
+      if (!inLine) lines.push_back({left, right});
+      lines.back() = {std::min(lines.back().x, left), std::max(lines.back().y, right)};
+      inLine = true;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    const glm::ivec2 wide = lines[0], narrow = lines[1];
+    ASSERT_GT(wide.y - wide.x, 3 * (narrow.y - narrow.x));
+    switch (c.column) {
+      case 0: EXPECT_NEAR(narrow.x, wide.x, 3); break;
+      case 1: EXPECT_NEAR(narrow.x + narrow.y, wide.x + wide.y, 6); break;
+      case 2: EXPECT_NEAR(narrow.y, wide.y, 3); break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sr
