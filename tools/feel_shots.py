@@ -55,9 +55,18 @@ def at_south_wall(scene):
     return three_guns(scene).replace("    position: [0, 0.02, -14]\n", "    position: [0, 0.02, -19.0]\n", 1)
 
 
+def returning(scene):
+    """The first level as a returning player sees it: its first-play tutorial switched off; and
+    the crosshair's autofire (on for a first run) off, so that the shots are the staged ones."""
+    scene = scene.replace("              - type: Tutorial\n", "              - type: Tutorial\n                enabled: false\n", 1)
+    return scene.replace("  - {template: Player, position: [5, 0.02, -29], rotation: [0, 0, 0]}",
+                         "  - {template: Player, position: [5, 0.02, -29], rotation: [0, 0, 0], "
+                         "components: [{type: SimpleCrosshair, autofireDistance: 0}]}", 1)
+
+
 def level_enemy(scene, kind, position, yaw=180):
     """The first level with one more enemy, dormant, in the Harbor player's way."""
-    return scene + (f"  - {{template: {kind}, name: Staged{kind}, position: [{position[0]}, {position[1]}, {position[2]}], "
+    return returning(scene) + (f"  - {{template: {kind}, name: Staged{kind}, position: [{position[0]}, {position[1]}, {position[2]}], "
                     f"rotation: [0, {yaw}, 0]}}\n")
 
 
@@ -75,6 +84,8 @@ SHOTS = {
     "rifle_recoil": (ARENA, no_enemies, dict(aimAt=[0, 1.2, 0], weapon=1, fireFrames=[60]), 61),
     "shotgun_idle": (ARENA, three_guns, dict(aimAt=[0, 1.2, 0], weapon=2), 60),
     "shotgun_recoil": (ARENA, three_guns, dict(aimAt=[0, 1.2, 0], weapon=2, fireFrames=[60]), 61),
+    # Sparks where a pellet lands, two frames after the shot, close by.
+    "sparks": (ARENA, three_guns, dict(aimAt=[-8.4, 0.7, -6], weapon=2, fireFrames=[60]), 62),
     # Up against a wall: the weapon must not sink into it.
     "rifle_at_wall": (ARENA, at_south_wall, dict(aimAt=[0, 1.6, -30], weapon=1), 60),
     "shotgun_at_wall": (ARENA, at_south_wall, dict(aimAt=[0.5, 1.2, -30], weapon=2), 60),
@@ -87,11 +98,12 @@ SHOTS = {
     "marks_crate": (ARENA, no_enemies, dict(aimAt=[-8.4, 0.7, -6], fireFrames=[30, 48, 66, 84, 102],
                                              aimOffsets=[[0, 0], [1, 1], [-1, -1], [2, -1], [0, 0]]), 110),
     # The first level's quay, as the level starts it: the weapons in a level, marks on its walls.
-    "level_pistol": ("Level1", lambda s: s, dict(), 60),
-    "level_marks": ("Level1", lambda s: s, dict(fireFrames=[40, 58, 76, 94, 112],
+    "level_pistol": ("Level1", returning, dict(), 60),
+    "level_marks": ("Level1", returning, dict(fireFrames=[40, 58, 76, 94, 112],
                                                  aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 130),
-    "level_marks_floor": ("Level1", lambda s: s, dict(fireFrames=[40, 58, 76, 94, 112],
+    "level_marks_floor": ("Level1", returning, dict(fireFrames=[40, 58, 76, 94, 112],
                                                        aimOffsets=[[25, 0], [27, 3], [24, -3], [30, 1], [26, -1]]), 130),
+    "level_probe": ("Level1", returning, dict(fireFrames=[45, 90, 150, 200]), 210),
     "range_marks": ("Range", lambda s: s, dict(aimAt=[0, 2, 29.5], fireFrames=[30, 48, 66, 84, 102],
                                                 aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 110),
     "range_marks_near": ("Range", lambda s: s, dict(aimAt=[0, 0.9, 4.8], fireFrames=[30, 48, 66, 84, 102],
@@ -102,17 +114,21 @@ SHOTS = {
     "hit_head": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -22]),
                  dict(aimAt=[5, 1.72, -22], fireFrames=[45]), 48),
     # The damage flash, from the left and from behind.
-    "blow_left": ("Level1", lambda s: s, dict(blowFrame=40, blowFrom=[-3, 0, 0], blowAmount=5), 44),
-    "blow_behind": ("Level1", lambda s: s, dict(blowFrame=40, blowFrom=[0, 0, -3], blowAmount=5), 44),
+    "blow_left": ("Level1", returning, dict(blowFrame=40, blowFrom=[-3, 0, 0], blowAmount=5), 44),
+    "blow_behind": ("Level1", returning, dict(blowFrame=40, blowFrom=[0, 0, -3], blowAmount=5), 44),
     # The low-health vignette.
-    "low_health": ("Level1", lambda s: s, dict(health=12), 50),
+    "low_health": ("Level1", returning, dict(health=12), 50),
     # An enemy shot dead: lying as a ragdoll (after +1.5 s), then frozen (after +5.5 s).
-    "ragdoll": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -22]),
-                dict(aimAt=[5, 1.72, -22], fireFrames=[45], thenAimAt=[5, 0.3, -21], thenFrame=60), 45 + 60 * 3),
-    "ragdoll_frozen": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -22]),
-                       dict(aimAt=[5, 1.72, -22], fireFrames=[45], thenAimAt=[5, 0.3, -21], thenFrame=60), 45 + 60 * 8),
-    "ragdoll_brute": ("Level1", lambda s: level_enemy(s, "Brute", [5, 0, -23]),
-                      dict(aimAt=[5, 2.1, -23], fireFrames=[45], thenAimAt=[5, 0.3, -21.5], thenFrame=60), 45 + 60 * 4),
+    "ragdoll_falling": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -25]),
+                        dict(aimAt=[5, 1.72, -25], fireFrames=[45], thenAimAt=[5, 0.2, -24], thenFrame=60), 45 + 96),
+    "ragdoll": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -25]),
+                dict(aimAt=[5, 1.72, -25], fireFrames=[45], thenAimAt=[5, 0.2, -24], thenFrame=60), 45 + 60 * 3),
+    "ragdoll_frozen": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -25]),
+                       dict(aimAt=[5, 1.72, -25], fireFrames=[45], thenAimAt=[5, 0.2, -24], thenFrame=60), 45 + 60 * 8),
+    "ragdoll_removed": ("Level1", lambda s: level_enemy(s, "Walker", [5, 0, -25]),
+                        dict(aimAt=[5, 1.72, -25], fireFrames=[45], thenAimAt=[5, 0.2, -24], thenFrame=60), 45 + 60 * 13),
+    "ragdoll_brute": ("Level1", lambda s: level_enemy(s, "Brute", [5, 0, -24]),
+                      dict(aimAt=[5, 2.1, -24], fireFrames=[45], thenAimAt=[5, 0.2, -23], thenFrame=60), 45 + 60 * 4),
 }
 
 
