@@ -53,8 +53,11 @@ void EnemyTracking::Track(const glm::vec3& eye, const glm::vec3& forward,
                           const std::function<void(const glm::vec3&)>& turn) {
   tracking_ = false;
   if (!current_) return;
-  for (RaycastHit& hit : Physics::SphereCastAll(eye, trackingRadius, forward)) {
-    if (TransformOf(*hit.collider) != current_.get()) continue;
+  // Only the candidate's own colliders can confirm it, so the collecting sweep is asked about
+  // those alone: the same hits, without meeting the scenery and the crowd all along the view.
+  for (Collider* part : current_->gameObject().GetComponents<Collider>()) {
+    if (!Physics::SphereCastAgainst(*part, eye, trackingRadius, forward)) continue;
+    TransformOf(*part);
     tracking_ = true;
     if (turn) {
       const Collider* body = current_->gameObject().GetComponent<Collider>();

@@ -7,8 +7,10 @@
 //   Track  a wider collecting sphere of `trackingRadius` confirms the candidate (`tracking`);
 //          each of the candidate's colliders it meets gives one view-turn step toward it. A
 //          candidate the wider probe misses is dropped at once.
+// The wider probe is asked about the candidate's own colliders only (what it would find of them
+// sweeping through everything along the view), so it costs the same in a crowd as in the open.
 // Colliders the probes meet are remembered with their object's transform for the life of the
-// tracker (walls and floors too: the collecting probe meets everything).
+// tracker.
 
 #include "platform/engine/layers.h"
 #include "platform/engine/object.h"

@@ -130,6 +130,18 @@ std::vector<RaycastHit> Physics::SphereCastAll(const glm::vec3& origin, float ra
   return hits;
 }
 
+std::optional<RaycastHit> Physics::SphereCastAgainst(const Collider& collider, const glm::vec3& origin, float radius,
+                                                     const glm::vec3& direction, float maxDistance, LayerMask mask,
+                                                     QueryTriggers triggers) {
+  PhysicsSystem* system = System();
+  if (!system || !collider.inWorld() || !Usable(origin) || !UsableDirection(direction) ||
+      !UsableDistance(maxDistance) || !(std::isfinite(radius) && radius > 0.0f)) {
+    return std::nullopt;
+  }
+  return Convert(system->world().SphereCastOne(collider.worldId(), origin, radius, direction, maxDistance,
+                                               Filter(*system, mask, triggers)));
+}
+
 std::vector<Collider*> Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                            const glm::quat& rotation, LayerMask mask, QueryTriggers triggers) {
   PhysicsSystem* system = System();

@@ -70,6 +70,12 @@ class Physics {
   static std::vector<RaycastHit> SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                                float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
                                                QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // SphereCastAll's hit on `collider` alone (none when it is not among them), without walking
+  // the world: for a probe that cares about a few colliders it already knows.
+  static std::optional<RaycastHit> SphereCastAgainst(const Collider& collider, const glm::vec3& origin, float radius,
+                                                     const glm::vec3& direction, float maxDistance = kInfinity,
+                                                     LayerMask mask = kDefaultRaycastLayers,
+                                                     QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Colliders touching or inside a box (centre, half sizes, rotation) or a sphere.
   static std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                            const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),

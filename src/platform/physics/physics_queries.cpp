@@ -331,6 +331,27 @@ int PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direct
   return int(hits.size() - first);
 }
 
+std::optional<RaycastHit> PhysicsWorld::SphereCastOne(ColliderId id, glm::vec3 origin, float radius,
+                                                      glm::vec3 direction, float maxDistance,
+                                                      const QueryFilter& filter) const {
+  assert(radius > 0.0f);
+  const Impl& w = *impl_;
+  const ColliderSlot* slot = w.Find(id);
+  if (!slot || !slot->inWorld || !AcceptsShape(w.queryShapes[id.index], id.index, filter)) return std::nullopt;
+  const Sweep s = MakeSweep(origin, direction, radius);
+  // Where the sweep can meet the collider at all: a mesh is cast over that stretch only.
+  const Aabb box = w.tree.BoundsOf(id.index);
+  const float reach = glm::length(box.Center() - s.origin) + glm::length(box.max - box.min) * 0.5f + radius;
+  LeafHit leaf = CastLeaf(w, id.index, s, maxDistance, 0.0f, std::min(maxDistance, reach));
+  if (leaf.outcome == cast::Outcome::Miss) return std::nullopt;
+  if (leaf.outcome == cast::Outcome::Overlap) {
+    leaf.t = 0.0f;
+    leaf.point = s.origin;
+    leaf.normal = -s.direction;
+  }
+  return MakeHit(w, id.index, leaf);
+}
+
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius,
                                                     glm::vec3 direction, float maxDistance,
                                                     const QueryFilter& filter) const {

@@ -159,6 +159,10 @@ class PhysicsWorld {
   std::vector<RaycastHit> SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
                                         float maxDistance = kInfinity,
                                         const QueryFilter& filter = {}) const;
+  // What SphereCastAll answers for the one collider `id`, found without walking the world:
+  // none when the sweep misses it, it is disabled, or `filter` turns it away.
+  std::optional<RaycastHit> SphereCastOne(ColliderId id, glm::vec3 origin, float radius, glm::vec3 direction,
+                                          float maxDistance = kInfinity, const QueryFilter& filter = {}) const;
   // The nearest collider a capsule meets, swept along `direction`; point1 and point2 are the
   // centres of its two end spheres. A capsule starting against a collider hits it at distance
   // 0 when it moves further in, and not when it moves along or away; surfaces it only grazes

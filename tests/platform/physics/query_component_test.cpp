@@ -9,7 +9,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace sr::testing {
 namespace {
@@ -156,6 +158,40 @@ TEST_F(QueryComponents, CollectingSphereCastsAndRaysReturnEveryColliderNearestFi
   const auto hits = Physics::RaycastAll(from, {1, 0, 0}, 30, LayerMask::All());
   EXPECT_NEAR(hits[1].distance, 12.5f, 1e-3f);  // the enemy's surface at x 4.5
   EXPECT_THAT(Names(Physics::RaycastAll(from, {1, 0, 0}, 10, LayerMask::All())), ElementsAre("TriggerVolume"));
+}
+
+// A sweep against one known collider answers what the collecting sweep answers for it: hit or
+// not, at the same distance (an overlap at the start included), for every collider of the
+// scene, the disabled and inactive ones too.
+TEST_F(QueryComponents, ASweepAgainstOneColliderAgreesWithTheCollectingSweep) {
+  struct Sweep {
+    glm::vec3 from, direction;
+    float radius, reach;
+    LayerMask mask;
+    QueryTriggers triggers;
+  };
+  const Sweep sweeps[] = {
+      {{-8, 1, 0}, {1, 0, 0}, 0.5f, 30, LayerMask::All(), QueryTriggers::UseGlobal},
+      {{-8, 1, 0}, {1, 0, 0}, 0.5f, 30, LayerMask::All(), QueryTriggers::Ignore},
+      {{0, 0.3f, 0}, {0, 0, 1}, 1.0f, Physics::kInfinity, kDefaultRaycastLayers, QueryTriggers::UseGlobal},
+      {{-9, 1, -14}, {1, 0, 1}, 2.0f, Physics::kInfinity, Without({25}), QueryTriggers::UseGlobal},
+      {{-3, 1, 10}, {0, 0, -1}, 0.4f, 12, LayerMask::All(), QueryTriggers::UseGlobal},
+  };
+  const std::vector<Collider*> colliders = test->FindObjectsOfType<Collider>(true);
+  ASSERT_GE(colliders.size(), 10u);
+  for (const Sweep& s : sweeps) {
+    SCOPED_TRACE(::testing::PrintToString(s.from) + " r " + std::to_string(s.radius));
+    const auto all = Physics::SphereCastAll(s.from, s.radius, s.direction, s.reach, s.mask, s.triggers);
+    for (const Collider* c : colliders) {
+      SCOPED_TRACE(c->gameObject().name());
+      const auto one = Physics::SphereCastAgainst(*c, s.from, s.radius, s.direction, s.reach, s.mask, s.triggers);
+      const auto found = std::find_if(all.begin(), all.end(), [&](const RaycastHit& h) { return h.collider == c; });
+      ASSERT_EQ(one.has_value(), found != all.end());
+      if (one) {
+        EXPECT_NEAR(one->distance, found->distance, 1e-4f);
+      }
+    }
+  }
 }
 
 TEST_F(QueryComponents, OverlapsFindCollidersOnTheMaskedLayers) {
