@@ -3,7 +3,8 @@
 // iteration is what one physics step and one frame of the player's crosshair cost: the frame's
 // autofire ray, then the step's picking sphere, line test and collecting sphere (with the view
 // turns they give). Only those calls are timed; a whole engine frame runs between iterations,
-// so the crowd moves and the probes meet it where it is.
+// so the crowd moves and the probes meet it where it is. Counters: the mean of each part (the
+// ray, the pick with its line test, the follow), the share of steps that followed an enemy.
 #include "ai/health_script.h"
 #include "ai/npc_controller.h"
 #include "ai/wake_zone.h"
