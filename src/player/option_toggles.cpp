@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/game_object.h"
+#include "platform/fps/player_event_hub.h"
 #include "platform/ui/toggle.h"
 #include "player/in_game_menu.h"
 #include "player/simple_crosshair.h"
@@ -13,6 +14,13 @@ namespace {
 GlobalGameSetting* Settings() {
   GameManager* gm = GameManager::Instance();
   return gm ? gm->gss.get() : nullptr;
+}
+
+// The crosshair a change is passed on to: the one named, else the local player's.
+SimpleCrosshair* CrosshairOf(const Ref<SimpleCrosshair>& named) {
+  if (named) return named.get();
+  fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
+  return hub ? hub->gameObject().GetComponent<SimpleCrosshair>() : nullptr;
 }
 
 }  // namespace
@@ -27,6 +35,7 @@ void AimAssistToggle::UpdateUI() {
 
 void AimAssistToggle::SetAimAssist(bool value) {
   if (GlobalGameSetting* gss = Settings()) gss->aimassist = value;
+  if (SimpleCrosshair* crosshair = CrosshairOf(simpleCrosshair)) crosshair->UpdateTargetAssist();
 }
 
 void AutofireCheckbox::UpdateUI() {
@@ -41,6 +50,7 @@ void AutofireCheckbox::UpdateUI() {
 
 void AutofireCheckbox::SetAutoFire(bool value) {
   if (GlobalGameSetting* gss = Settings()) gss->autofire = value;
+  if (SimpleCrosshair* crosshair = CrosshairOf(simpleCrosshair)) crosshair->UpdateAutofire();
   UpdateUI();
 }
 

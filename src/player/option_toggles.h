@@ -5,7 +5,8 @@
 //                     off as the menu was made (it is not refreshed afterwards).
 //   AutofireCheckbox  shows the autofire option; it can be changed only while aim assist is
 //                     off, and is refreshed after every change it makes.
-// The `simpleCrosshair` reference is for designers who pass a change on to that crosshair.
+// A change is passed on at once to the crosshair named by `simpleCrosshair`, or when none is
+// named to the local player's, so it acts in the running level.
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"

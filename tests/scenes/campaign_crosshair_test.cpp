@@ -14,7 +14,9 @@
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/click_widget.h"
 #include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
 #include "player/in_game_menu.h"
 #include "player/simple_crosshair.h"
 #include "support/test_engine.h"
@@ -169,6 +171,37 @@ TEST_F(CampaignCrosshair, TheHudShowsOneCrosshairAndHidesTheFireButtonsUnderAuto
     ASSERT_TRUE(button);
     EXPECT_EQ(button->color.a, 0.0f);
   }
+}
+
+// The pause menu's two switches: each change reaches the player's crosshair at once, and the
+// fire buttons follow the autofire one.
+TEST_F(CampaignCrosshair, ThePauseMenuSwitchesActOnTheCrosshairAtOnce) {
+  Load(false, false, {5, 0.02f, -29});
+  auto* hud = test->FindObjectOfType<player::InGameMenu>();
+  ASSERT_TRUE(hud);
+  script.Next().KeyDown(input::Key::Escape);
+  test.Step();
+  script.Next().KeyUp(input::Key::Escape);
+  test.Step(3);
+  ASSERT_TRUE(hud->optionsMenu->activeSelf());
+
+  ASSERT_TRUE(ui::ClickWidget(test.engine(), "LevelRig/HUD/PauseMenu/AimAssist").clicked);
+  test.Step();
+  EXPECT_TRUE(gm->gss->aimassist);
+  EXPECT_TRUE(crosshair->AssistedTargeting) << "at once, not at the next level";
+  ASSERT_TRUE(ui::ClickWidget(test.engine(), "LevelRig/HUD/PauseMenu/AimAssist").clicked);
+  test.Step();
+  EXPECT_FALSE(crosshair->AssistedTargeting);
+
+  ASSERT_TRUE(ui::ClickWidget(test.engine(), "LevelRig/HUD/PauseMenu/Autofire").clicked);
+  test.Step();
+  EXPECT_TRUE(gm->gss->autofire);
+  EXPECT_TRUE(crosshair->autofire);
+  for (const Ref<ui::Image>& button : hud->button) EXPECT_EQ(button->color.a, 0.0f);
+  ASSERT_TRUE(ui::ClickWidget(test.engine(), "LevelRig/HUD/PauseMenu/Autofire").clicked);
+  test.Step();
+  EXPECT_FALSE(crosshair->autofire);
+  for (const Ref<ui::Image>& button : hud->button) EXPECT_FLOAT_EQ(button->color.a, 0.25f);
 }
 
 }  // namespace
