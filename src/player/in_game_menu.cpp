@@ -11,6 +11,7 @@
 #include "platform/fps/player_event_hub.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas_group.h"
 #include "player/controls_list.h"
 #include "player/key_bindings.h"
 #include "player/settings_menu.h"
@@ -46,6 +47,7 @@ void InGameMenu::OnDisable() {
     menuPaused_ = false;
     fps::GlobalPause::SetPaused(false);
   }
+  HandOverCrosshair();  // the HUD gone: the player's crosshair with it
 }
 
 void InGameMenu::OnApplicationFocus(bool focused) {
@@ -119,7 +121,7 @@ void InGameMenu::Update() {
     const float s = 1.5f + 0.1f * std::cos(5.0f * t.time);
     interact->transform().set_localScale(glm::vec3(s));
   }
-  ShowRestingCrosshair();
+  HandOverCrosshair();
   if (input::Input* in = input::InputSystem::Of(engine())) {
     TrackDevice(*in);
     // While the controls list is open, Esc and B are its own (they cancel a rebinding or close it).
@@ -164,24 +166,32 @@ void InGameMenu::UpdateText() {
   }
 }
 
-void InGameMenu::ShowRestingCrosshair() {
-  if (interacting || !interact) return;
-  auto* image = interact->GetComponent<ui::Image>();
-  if (!image) return;
-  const fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
+void InGameMenu::HandOverCrosshair() {
+  fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
   const bool drawnElsewhere = hub && hub->CrosshairImage.Provided();
-  if (image->enabled() == drawnElsewhere) image->set_enabled(!drawnElsewhere);
+  // The player's crosshair is put away while a prompt stands in for it, while the pause menu is
+  // up and while the HUD is faded out or gone (a level's clear), as the HUD's own would be.
+  const auto* group = GetComponent<ui::CanvasGroup>();
+  const bool hudShown = isActiveAndEnabled() && (!group || group->alpha() >= 0.5f);
+  const bool away = interacting || menuPaused_ || !hudShown;
+  if (drawnElsewhere && away && putAway_.empty()) {
+    if (std::string shown = hub->CrosshairImage.Get(); !shown.empty()) {
+      putAway_ = std::move(shown);
+      hub->CrosshairImage.Set("");
+    }
+  } else if (!away && !putAway_.empty()) {
+    if (hub && hub->CrosshairImage.Get().empty()) hub->CrosshairImage.Set(putAway_);
+    putAway_.clear();
+  }
+  if (interacting || !interact) return;
+  if (auto* image = interact->GetComponent<ui::Image>(); image && image->enabled() == drawnElsewhere) {
+    image->set_enabled(!drawnElsewhere);
+  }
 }
 
 void InGameMenu::TurnOnInteract(const std::string& text, const std::string& icon) {
   interacting = true;
-  if (fps::PlayerEventHub* hub = fps::PlayerEventHub::Local(); hub && hub->CrosshairImage.Provided()) {
-    // One crosshair on screen: the prompt stands in for the player's while it is up.
-    if (const std::string shown = hub->CrosshairImage.Get(); !shown.empty()) {
-      putAway_ = shown;
-      hub->CrosshairImage.Set("");
-    }
-  }
+  HandOverCrosshair();  // one crosshair on screen: the prompt stands in for the player's
   if (interact) {
     if (auto* image = interact->GetComponent<ui::Image>()) {
       image->sprite = icon;
@@ -197,11 +207,6 @@ void InGameMenu::TurnOnInteract(const std::string& text, const std::string& icon
 
 void InGameMenu::TurnOffInteract() {
   interacting = false;
-  if (!putAway_.empty()) {
-    fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
-    if (hub && hub->CrosshairImage.Get().empty()) hub->CrosshairImage.Set(putAway_);
-    putAway_.clear();
-  }
   if (interactText) interactText->gameObject().SetActive(false);
   if (interact) {
     if (auto* image = interact->GetComponent<ui::Image>()) {
@@ -210,7 +215,7 @@ void InGameMenu::TurnOffInteract() {
     }
     interact->transform().set_localScale(glm::vec3(kPromptRestScale));
   }
-  ShowRestingCrosshair();
+  HandOverCrosshair();
 }
 
 void InGameMenu::ToggleMenu() {
@@ -223,6 +228,7 @@ void InGameMenu::ToggleMenu() {
     gm->Save();
     ++saves_;
   }
+  HandOverCrosshair();
 }
 
 void InGameMenu::ResumeGame() {
@@ -230,6 +236,7 @@ void InGameMenu::ResumeGame() {
   menuPaused_ = false;
   if (optionsMenu) optionsMenu->SetActive(false);
   if (loadingUI) loadingUI->SetActive(false);
+  HandOverCrosshair();
 }
 
 void InGameMenu::Quit() {

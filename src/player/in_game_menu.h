@@ -8,8 +8,9 @@
 // button shows the pause menu and saves once; Resume (or the pad's Start or B) hides it; Quit
 // saves and leaves for the main menu. The fire buttons (and their labels) are hidden while
 // autofire fires for the player. The prompt's crosshair is drawn only while no crosshair
-// component draws the player's crosshair; while a prompt is up, that component's crosshair is
-// put away (the player hub's crosshair image is cleared) and it comes back when the prompt goes.
+// component draws the player's crosshair; that one is put away (the player hub's crosshair
+// image is cleared) while a prompt stands in for it, while the pause menu is up and while the
+// HUD is faded out or gone, and comes back after.
 // The hint line names the keys or pad buttons of the device last used; the on-screen controls
 // show only while the player plays by touch.
 
@@ -69,7 +70,7 @@ class InGameMenu final : public InteractionPrompt {
  private:
   Routine BackToNormalTime();
   void TrackDevice(const input::Input& in);
-  void ShowRestingCrosshair();
+  void HandOverCrosshair();
 
   input::ButtonId pauseButton_;
   input::ButtonId cancelButton_;

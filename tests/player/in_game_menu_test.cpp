@@ -4,6 +4,7 @@
 #include "platform/engine/transform.h"
 #include "platform/fps/global_pause.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "player/in_game_menu.h"
 #include "player_fixture.h"
 
@@ -127,8 +128,9 @@ TEST_F(HudTest, AmmunitionHealthAndFireButtons) {
 }
 
 // A crosshair component drawing the player's crosshair: the prompt's own stays hidden, stands
-// in while a prompt is up (the player's is put away) and hands back when it goes.
-TEST_F(HudTest, ThePromptStandsInForThePlayersCrosshairOnlyWhileUp) {
+// in while a prompt is up (the player's is put away) and hands back when it goes; the pause
+// menu and a faded HUD put the player's away as well.
+TEST_F(HudTest, ThePlayersCrosshairIsPutAwayForThePromptThePauseAndAFadedHud) {
   auto* image = prompt->GetComponent<ui::Image>();
   test.Step();
   EXPECT_TRUE(image->enabled()) << "no other crosshair: the prompt's shows";
@@ -148,6 +150,19 @@ TEST_F(HudTest, ThePromptStandsInForThePlayersCrosshairOnlyWhileUp) {
   EXPECT_EQ(drawn, "hud_crosshair");
   EXPECT_FALSE(image->enabled());
   EXPECT_EQ(prompt->transform().localScale(), glm::vec3(0.3f));
+
+  // Paused, and with the HUD faded out (a level's clear), the player's crosshair is away too.
+  hud_->ToggleMenu();
+  EXPECT_EQ(drawn, "");
+  hud_->ResumeGame();
+  EXPECT_EQ(drawn, "hud_crosshair");
+  auto* group = hud_->gameObject().AddComponent<ui::CanvasGroup>();
+  group->set_alpha(0.1f);
+  test.Step();
+  EXPECT_EQ(drawn, "");
+  group->set_alpha(1.0f);
+  test.Step();
+  EXPECT_EQ(drawn, "hud_crosshair");
 
   hub->CrosshairImage.Withdraw(&owner);
   test.Step();
