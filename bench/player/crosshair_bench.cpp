@@ -63,10 +63,12 @@ struct Harbor {
     app::GameSystems systems = app::InstallSystems(engine);
     systems.input.AddSource(script);
     if (!engine.scenes().LoadSceneNow("Level1")) return false;
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->gss) return false;
+    gm->tutFinished = true;  // a returning player: no tutorial pauses Harbor
     engine.RunFrames(30);
     GameObject* player = engine.FindWithTag("Player");
-    GameManager* gm = GameManager::Instance();
-    if (!player || !gm || !gm->gss) return false;
+    if (!player) return false;
     hub = player->GetComponent<fps::PlayerEventHub>();
     health = player->GetComponent<fps::DamageHandler>();
     crosshair = player->GetComponent<player::SimpleCrosshair>();

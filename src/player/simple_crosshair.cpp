@@ -66,7 +66,11 @@ void SimpleCrosshair::Update() {
 }
 
 void SimpleCrosshair::FixedUpdate() {
-  if (autofire) return;
+  if (autofire) {
+    // Switched to autofire while following one: the follow ends, and with it the tint.
+    if (m_CurrentTrackedEnemy() || m_Tracking()) StopTracking();
+    return;
+  }
   EnemyCheck();
   TrackEnemy();
 }

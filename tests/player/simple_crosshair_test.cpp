@@ -232,6 +232,9 @@ TEST_F(SimpleCrosshairTest, OptionsAreReadAtCreationAndOnRequest) {
   crosshair->UpdateTargetAssist();
   EXPECT_TRUE(crosshair->autofire);
   EXPECT_FALSE(crosshair->AssistedTargeting);
+  test.Step(3);
+  EXPECT_FALSE(crosshair->m_Tracking()) << "under autofire nothing is followed, nor tinted as followed";
+  EXPECT_EQ(crosshair->m_CurrentTrackedEnemy(), nullptr);
 }
 
 TEST_F(SimpleCrosshairTest, TheCrosshairImageIsTheHubsValueWhileActive) {
