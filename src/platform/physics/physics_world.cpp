@@ -415,7 +415,7 @@ void PhysicsWorld::Impl::BringInAround(std::uint32_t index, float seconds, bool 
 void PhysicsWorld::Impl::FindLazyTriggerPairs() {
   for (const std::uint32_t t : triggers) {
     const ColliderSlot& trigger = colliders[t];
-    if (!trigger.inBullet) continue;
+    if (!trigger.inBullet || !trigger.isTrigger) continue;
     const LayerMask touches = matrix[trigger.layer];
     const LayerMask bit = LayerBit(trigger.layer);
     const bool mesh = trigger.scaled.type == ShapeType::Mesh;
@@ -456,7 +456,7 @@ void PhysicsWorld::Impl::Extract(std::uint32_t index) {
   if (!slot.inWorld) return;
   slot.inWorld = false;
   tree.Erase(index);
-  if (slot.isTrigger) std::erase(triggers, index);
+  std::erase(triggers, index);  // whatever it is now: SetTrigger changes the flag first
   // What rested on it or against it must not hang in the air.
   WakeAround(tree.BoundsOf(index));
   if (slot.body != kNoSlot) UpdateJointsInWorld(slot.body);  // joints leave before the body
