@@ -64,6 +64,13 @@ def returning(scene):
                          "components: [{type: SimpleCrosshair, autofireDistance: 0}]}", 1)
 
 
+def level_three_guns(scene):
+    """The first level's player carrying the shotgun as a third weapon."""
+    return returning(scene).replace("components: [{type: SimpleCrosshair, autofireDistance: 0}]}",
+                                    "components: [{type: SimpleCrosshair, autofireDistance: 0}, "
+                                    "{type: WeaponHandler, weapons: [Pistol, Rifle, Shotgun]}, {type: RangeLoadout, spareRounds: 24}]}", 1)
+
+
 def level_enemy(scene, kind, position, yaw=180):
     """The first level with one more enemy, dormant, in the Harbor player's way."""
     return returning(scene) + (f"  - {{template: {kind}, name: Staged{kind}, position: [{position[0]}, {position[1]}, {position[2]}], "
@@ -99,11 +106,15 @@ SHOTS = {
                                              aimOffsets=[[0, 0], [1, 1], [-1, -1], [2, -1], [0, 0]]), 110),
     # The first level's quay, as the level starts it: the weapons in a level, marks on its walls.
     "level_pistol": ("Level1", returning, dict(), 60),
+    "level_pistol_recoil": ("Level1", returning, dict(fireFrames=[60]), 61),
+    "level_rifle": ("Level1", returning, dict(weapon=1), 80),
+    "level_rifle_recoil": ("Level1", returning, dict(weapon=1, fireFrames=[80]), 81),
+    "level_shotgun": ("Level1", level_three_guns, dict(weapon=2), 80),
+    "level_shotgun_recoil": ("Level1", level_three_guns, dict(weapon=2, fireFrames=[80]), 81),
     "level_marks": ("Level1", returning, dict(fireFrames=[40, 58, 76, 94, 112],
                                                  aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 130),
     "level_marks_floor": ("Level1", returning, dict(fireFrames=[40, 58, 76, 94, 112],
                                                        aimOffsets=[[25, 0], [27, 3], [24, -3], [30, 1], [26, -1]]), 130),
-    "level_probe": ("Level1", returning, dict(fireFrames=[45, 90, 150, 200]), 210),
     "range_marks": ("Range", lambda s: s, dict(aimAt=[0, 2, 29.5], fireFrames=[30, 48, 66, 84, 102],
                                                 aimOffsets=[[0, 0], [-1, 1.5], [1, -1.5], [2, 1], [-2, -1]]), 110),
     "range_marks_near": ("Range", lambda s: s, dict(aimAt=[0, 0.9, 4.8], fireFrames=[30, 48, 66, 84, 102],
