@@ -14,9 +14,9 @@ namespace sr::player {
 namespace {
 // Draw distances sit inside the levels' fog, so far scenery fades before it is left out.
 constexpr std::array<GraphicsPreset, 3> kPresets{{
-    {"Low", {.maxLocalLights = 2, .drawDistance = 60.0f, .particleShare = 0.35f}, 8},
-    {"Medium", {.maxLocalLights = 4, .drawDistance = 90.0f, .particleShare = 0.7f}, 16},
-    {"High", {.maxLocalLights = 8, .drawDistance = 0.0f, .particleShare = 1.0f}, 32},
+    {"Low", {.maxLocalLights = 2, .drawDistance = 60.0f, .particleShare = 0.35f, .renderScale = 0.6f}, 8},
+    {"Medium", {.maxLocalLights = 4, .drawDistance = 90.0f, .particleShare = 0.7f, .renderScale = 0.8f}, 16},
+    {"High", {.maxLocalLights = 8, .drawDistance = 0.0f, .particleShare = 1.0f, .renderScale = 1.0f}, 32},
 }};
 }  // namespace
 

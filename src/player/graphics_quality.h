@@ -1,7 +1,7 @@
 #pragma once
 // The graphics quality presets behind the options' quality list (the save's QualitSettingIdx):
 // Low, Medium and High, each a RenderQuality (local lights shaded, draw distance, particles
-// drawn) and a cap on the impact marks left on walls.
+// drawn, the 3D view's resolution) and a cap on the impact marks left on walls.
 
 #include "platform/render/render_frame.h"
 

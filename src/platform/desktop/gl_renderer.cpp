@@ -352,6 +352,9 @@ GlRenderer::~GlRenderer() {
       glDeleteVertexArrays(1, &mesh.vao);
     }
   }
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleCorners_);
@@ -364,18 +367,71 @@ void GlRenderer::PresentPending() {
   present_();
 }
 
+bool GlRenderer::SceneTarget(glm::ivec2 size) {
+  if (sceneFbo_ && sceneSize_ == size) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  sceneSize_ = complete ? size : glm::ivec2(0);
+  return complete;
+}
+
 void GlRenderer::Render(const RenderFrame& frame) {
   PresentPending();
   drawCalls_ = 0;
   const glm::ivec2 screen = frame.screenSize;
-  glViewport(0, 0, screen.x, screen.y);
+  // Below scale 1 the cameras draw into a smaller target that is then stretched over the
+  // screen; the UI is drawn afterwards at the screen's own resolution. A driver that cannot
+  // make the target draws at full size.
+  const float scale = std::clamp(frame.renderScale, 0.25f, 1.0f);
+  glm::ivec2 target = screen;
+  if (scale < 0.999f) {
+    target = glm::max(glm::ivec2(glm::round(glm::vec2(screen) * scale)), glm::ivec2(1));
+    if (SceneTarget(target)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    } else {
+      target = screen;
+    }
+  }
+  glViewport(0, 0, target.x, target.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const CameraView& camera : frame.cameras) DrawCamera(frame, camera);
+  for (const CameraView& camera : frame.cameras) {
+    if (target == screen) {
+      DrawCamera(frame, camera);
+      continue;
+    }
+    CameraView scaled = camera;
+    const glm::vec2 k = glm::vec2(target) / glm::vec2(screen);
+    const glm::ivec2 low = glm::ivec2(glm::round(glm::vec2(camera.pixelRect.x, camera.pixelRect.y) * k));
+    const glm::ivec2 high = glm::ivec2(glm::round(glm::vec2(camera.pixelRect.x + camera.pixelRect.z,
+                                                            camera.pixelRect.y + camera.pixelRect.w) * k));
+    scaled.pixelRect = glm::ivec4(low, high - low);
+    DrawCamera(frame, scaled);
+  }
   glDisable(GL_SCISSOR_TEST);
+  if (target != screen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, target.x, target.y, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen.x, screen.y);
+  }
   if (ui_) {
     uiRenderer_->Draw(ui_->underlay(), screen);
     uiRenderer_->Draw(ui_->drawList(), screen);

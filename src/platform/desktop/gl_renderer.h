@@ -135,6 +135,12 @@ class GlRenderer final : public RenderBackend {
   std::array<std::array<MeshBuffers, kRoundDetailLevels>, kPrimitiveMeshCount> meshes_{};
   const CameraView* camera_ = nullptr;  ///< The camera being drawn.
   GLuint emptyVao_ = 0;       ///< The sky's full-screen triangle needs no attributes.
+  // The lower-resolution target the cameras draw into when the frame's render scale is below 1.
+  GLuint sceneFbo_ = 0;
+  GLuint sceneColor_ = 0;
+  GLuint sceneDepth_ = 0;
+  glm::ivec2 sceneSize_{0};
+  bool SceneTarget(glm::ivec2 size);
   GLuint particleVao_ = 0;
   GLuint particleCorners_ = 0;
   GLuint particleInstances_ = 0;

@@ -73,11 +73,13 @@ struct RenderQuality {
   int maxLocalLights = 8;        ///< Point and spot lights shaded per camera, nearest first. [Limit: >= 0]
   float drawDistance = 0.0f;     ///< World units; meshes wholly beyond it are not drawn. 0: each camera's far plane.
   float particleShare = 1.0f;    ///< Fraction of each system's live particles drawn. [Limit: 0..1]
+  float renderScale = 1.0f;      ///< The 3D view's resolution, a fraction of the screen's; the UI stays sharp. [Limit: 0.25..1]
 };
 
 struct RenderFrame {
   int frameCount = 0;          ///< The engine frame this was built in.
   int maxLocalLights = 8;      ///< From the quality: point and spot lights a camera shades at most.
+  float renderScale = 1.0f;    ///< From the quality: the cameras draw at this fraction of the screen, then scale up.
   glm::ivec2 screenSize{1280, 720};
   Environment environment;
   std::vector<CameraView> cameras;  ///< In drawing order: increasing depth.

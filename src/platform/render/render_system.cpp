@@ -62,6 +62,7 @@ void RenderSystem::BuildFrame(const Engine& engine, bool dynamicLighting, Render
   frame.Clear();
   frame.frameCount = engine.time().frameCount;
   frame.maxLocalLights = std::max(quality.maxLocalLights, 0);
+  frame.renderScale = std::clamp(quality.renderScale, 0.25f, 1.0f);
   frame.screenSize = Screen::size();
   frame.environment = RenderSettings::Active(engine);
 

@@ -185,6 +185,36 @@ TEST(GlRendererColours, UnlitFogAndLocalLights) {
   EXPECT_LT(pixelOf(picture, {2, 0, 5.5f}).g, 0.02f) << "the point light is off with dynamic lighting";
 }
 
+// At a render scale below 1 the cameras draw into a smaller picture stretched over the
+// screen: the same world points keep their colours where they stand on the screen, and the
+// picture is the screen's size.
+TEST(GlRendererColours, AReducedRenderScaleFillsTheScreen) {
+  RenderRig rig({320, 180}, {{"build.yaml", "scenes: [Colours]"}, {"scenes/Colours.yaml", kColourScene}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Colours"));
+  const Camera* camera = Camera::main(rig.test.engine());
+  auto pixelOf = [&](const PngImage& picture, glm::vec3 world) {
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    return PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+  };
+  for (float scale : {0.5f, 0.8f}) {
+    SCOPED_TRACE(scale);
+    rig.render->SetQuality({.renderScale = scale});
+    rig.test.Step(1);
+    const PngImage picture = rig.Picture();
+    ASSERT_EQ(picture.width, rig.size.x);
+    const glm::vec3 unlit = pixelOf(picture, {-2, 0, 5.5f});
+    EXPECT_NEAR(unlit.r, 0.2f, 0.02f);
+    EXPECT_NEAR(unlit.g, 0.6f, 0.02f);
+    EXPECT_NEAR(unlit.b, 0.9f, 0.02f);
+    const glm::vec3 fogged = pixelOf(picture, {0, 0, 56});
+    EXPECT_NEAR(fogged.r, 0.8f, 0.02f);
+    EXPECT_GT(pixelOf(picture, {2, 0, 5.5f}).g, 0.3f) << "the lamp's box, right of centre";
+    EXPECT_NEAR(pixelOf(picture, {0, 2.5f, 10}).r, 0.0f, 0.01f) << "background";
+  }
+}
+
 // Two boxes side by side, each within reach of both lights: a narrow red spot aimed at the right
 // one and a green point light beside the left one. Each box shows only the light that falls on it.
 constexpr const char* kSpotScene = R"(objects:

@@ -150,7 +150,7 @@ TEST_F(RenderFrames, GatherWhatTheSceneShows) {
 // told how many local lights to shade. The list clamps an out-of-range level.
 TEST_F(RenderFrames, TheQualityLevelTradesWhatIsDrawn) {
   test.Find("Dust")->GetComponent<ParticleSystem>()->Emit(10);
-  system->SetQualityLevels({{.maxLocalLights = 1, .drawDistance = 10.5f, .particleShare = 0.3f},
+  system->SetQualityLevels({{.maxLocalLights = 1, .drawDistance = 10.5f, .particleShare = 0.3f, .renderScale = 0.5f},
                             {.maxLocalLights = 8, .drawDistance = 0.0f, .particleShare = 1.0f}});
   Application& app = test->application();
   const int before = app.qualityLevel();
@@ -166,6 +166,7 @@ TEST_F(RenderFrames, TheQualityLevelTradesWhatIsDrawn) {
     test.Step();
     const RenderFrame& frame = backend().lastFrame();
     EXPECT_EQ(frame.maxLocalLights, c.lights);
+    EXPECT_FLOAT_EQ(frame.renderScale, c.level == 0 ? 0.5f : 1.0f);
     EXPECT_THAT(VisibleNames(frame, frame.cameras[0]), ::testing::UnorderedElementsAreArray(c.visible));
     ASSERT_EQ(frame.particleBatches.size(), 1u);
     EXPECT_EQ(frame.particleBatches[0].count, c.particles);
