@@ -64,6 +64,7 @@ void CombatFeedback::Start() {
     mark.SetActive(false);
     marks_.push_back(Ref<GameObject>(&mark));
   }
+  surfaces_.assign(marks_.size(), Surface{});
   GameObject& sparks = engine().CreateObject("ImpactSparks");
   auto sparkMaterial = std::make_shared<Material>();
   sparkMaterial->color = {1.0f, 0.8f, 0.35f, 1};
@@ -124,7 +125,7 @@ float MarkRoomAt(const GameObject& object, const glm::vec3& point, const glm::ve
 
 }  // namespace
 
-void CombatFeedback::PlaceMark(const GameObject& surface, const glm::vec3& point, const glm::vec3& normal) {
+void CombatFeedback::PlaceMark(GameObject& surface, const glm::vec3& point, const glm::vec3& normal) {
   if (sparks_) {
     sparks_->transform().set_position(point + normal * 0.02f);
     sparks_->transform().set_rotation(math::LookRotation(normal, std::abs(normal.y) > 0.9f ? math::kForward : math::kUp));
@@ -143,6 +144,8 @@ void CombatFeedback::PlaceMark(const GameObject& surface, const glm::vec3& point
   if (size < 0.4f * markSize) return;
   if (next_ >= used) next_ = 0;
   Ref<GameObject>& slot = marks_[static_cast<std::size_t>(next_)];
+  surfaces_[static_cast<std::size_t>(next_)] = {Ref<GameObject>(&surface), surface.transform().position(),
+                                                surface.transform().rotation()};
   next_ = (next_ + 1) % used;
   if (!slot) return;
   // Each mark turned its own way about the normal, so a cluster does not repeat one picture.
@@ -153,6 +156,29 @@ void CombatFeedback::PlaceMark(const GameObject& surface, const glm::vec3& point
   slot->transform().set_localScale({size, size, 1});
   slot->SetActive(true);
   ++placed_;
+}
+
+void CombatFeedback::LateUpdate() {
+  for (std::size_t i = 0; i < marks_.size(); ++i) {
+    GameObject* mark = marks_[i].get();
+    if (!mark || !mark->activeSelf()) continue;
+    Surface& under = surfaces_[i];
+    // Gone or switched off (a used mission object, a level's group put away): so is the mark.
+    if (!under.object || !under.object->activeInHierarchy()) {
+      mark->SetActive(false);
+      continue;
+    }
+    const glm::vec3 position = under.object->transform().position();
+    const glm::quat rotation = under.object->transform().rotation();
+    if (position == under.position && rotation == under.rotation) continue;
+    // Moved (a door, a lift): the mark keeps its place on the surface.
+    const glm::quat turn = rotation * glm::inverse(under.rotation);
+    Transform& t = mark->transform();
+    t.set_position(position + turn * (t.position() - under.position));
+    t.set_rotation(turn * t.rotation());
+    under.position = position;
+    under.rotation = rotation;
+  }
 }
 
 void CombatFeedback::OnHit(const fps::RayHit& hit) {

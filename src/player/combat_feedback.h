@@ -2,7 +2,8 @@
 // What the player sees of the fight, on the player object:
 //   impact marks  a bullet hole lying on the drawn face where each pellet lands on scenery, and a
 //                 burst of sparks there; the marks are a fixed pool reused oldest first, so at
-//                 most `maxMarks` are ever alive;
+//                 most `maxMarks` are ever alive; a mark moves with the object it lies on and
+//                 goes when that object is switched off or removed;
 //   hit marker    four ticks around the centre of the screen when a pellet hits an enemy, larger
 //                 and red for a head hit, for `markerSeconds` of real time;
 //   damage flash  a red band on the edge of the screen facing where the damage came from
@@ -14,6 +15,7 @@
 #include "platform/fps/player_event_hub.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <vector>
 
@@ -51,15 +53,23 @@ class CombatFeedback final : public fps::PlayerComponent {
   void OnDamage(const fps::DamageInfo& damage);
 
   void Start() override;
+  void LateUpdate() override;
   void OnGUI() override;
 
  protected:
   void BindToHub(fps::PlayerEventHub& hub) override;
 
  private:
-  void PlaceMark(const GameObject& surface, const glm::vec3& point, const glm::vec3& normal);
+  void PlaceMark(GameObject& surface, const glm::vec3& point, const glm::vec3& normal);
 
+  // What a mark lies on, and where that was when the mark was placed.
+  struct Surface {
+    Ref<GameObject> object;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
   std::vector<Ref<GameObject>> marks_;
+  std::vector<Surface> surfaces_;  ///< One per mark.
   Ref<ParticleSystem> sparks_;
   int next_ = 0;
   int placed_ = 0;

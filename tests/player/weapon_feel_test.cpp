@@ -3,6 +3,7 @@
 // side; the low-health vignette.
 #include "ai/health_script.h"
 #include "crosshair_fixture.h"
+#include "platform/engine/math.h"
 #include "platform/engine/resources.h"
 #include "platform/fps/ammo.h"
 #include "platform/fps/damage_handler.h"
@@ -221,6 +222,36 @@ TEST_F(WeaponFeel, AMarkGoesOnlyOnADrawnFaceAndNeverOverItsEdge) {
     test->Destroy(&wall);
     test.Step();
   }
+}
+
+// A mark stays on what it lies on: a door that swings carries it, one switched off takes it away.
+TEST_F(WeaponFeel, AMarkMovesWithItsSurfaceAndGoesWithIt) {
+  GameObject& door = AddDrawnBox({0, kEye.y, 6}, {2, 3, 0.2f});
+  fps::RayHit hit;
+  hit.collider = door.GetComponent<Collider>();
+  hit.point = {0.5f, kEye.y + 0.5f, 5.9f};
+  hit.normal = {0, 0, -1};
+  feedback->OnHit(hit);
+  ASSERT_EQ(feedback->marksAlive(), 1);
+  const GameObject* mark = nullptr;
+  for (const auto& m : feedback->marks()) {
+    if (m && m->activeSelf()) mark = m.get();
+  }
+  ASSERT_NE(mark, nullptr);
+  // Swung a quarter turn about its centre and slid a metre to the right.
+  door.transform().set_position({1, kEye.y, 6});
+  door.transform().set_rotation(math::QuatFromEuler(0, 90, 0));
+  test.Step();
+  const glm::vec3 onDoor = door.transform().InverseTransformPoint(mark->transform().position());
+  EXPECT_NEAR(onDoor.x * 2, 0.5f, 1e-3f);
+  EXPECT_NEAR(onDoor.y * 3, 0.5f, 1e-3f);
+  EXPECT_NEAR(onDoor.z * 0.2f, -0.1f, 0.005f) << "still on the face";
+  const glm::vec3 faceNormal = door.transform().rotation() * glm::vec3(0, 0, -1);
+  EXPECT_NEAR(glm::dot(mark->transform().rotation() * glm::vec3(0, 0, -1), faceNormal), 1.0f, 1e-3f);
+
+  door.SetActive(false);
+  test.Step();
+  EXPECT_EQ(feedback->marksAlive(), 0) << "gone with the door";
 }
 
 TEST_F(WeaponFeel, HitsOnEnemiesShowTheMarkerDistinctForTheHead) {
