@@ -63,6 +63,9 @@ double ThreadMilliseconds() {
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
+// Out of reach of a whole run's hits and strikes, and small enough that each one still shows.
+constexpr float kHealth = 1e6f;
+
 struct Fight {
   std::filesystem::path data = std::filesystem::path(STORMREACH_SOURCE_DIR) / "data";
   Engine engine{EngineOptions{data}};
@@ -90,14 +93,14 @@ struct Fight {
     }
     engine.RunFrames(2);
     for (NPCController* npc : engine.FindObjectsOfType<NPCController>()) {
-      if (HealthScript* health = npc->GetComponent<HealthScript>()) health->health = 1e9f;
+      if (HealthScript* health = npc->GetComponent<HealthScript>()) health->health = kHealth;
       WakeEnemy(*npc);
     }
     // The crowd's strikes land and take health, but never all of it: a dead player would end
     // the fight and leave the frames of a paused game to be measured.
     auto* damage = player->GetComponent<fps::DamageHandler>();
     if (!damage) return false;
-    damage->MaxHealth = damage->CurrentHealth = 1e9f;
+    damage->MaxHealth = damage->CurrentHealth = kHealth;
     // A loaded pistol with rounds to spare for the whole run.
     auto* inventory = player->GetComponent<fps::PlayerInventory>();
     const fps::WeaponSetup* pistol = player->GetComponent<fps::WeaponHandler>()->CurrentWeapon();
@@ -137,6 +140,15 @@ void RunFrames(benchmark::State& state, const char* scene, glm::vec2 halfSize) {
     state.SkipWithError("the fight stopped before the frames were measured");
     return;
   }
+  // Both sides fought: the player's shots hit enemies and their strikes hurt the player.
+  int hit = 0;
+  for (HealthScript* health : fight.engine.FindObjectsOfType<HealthScript>()) hit += health->health < kHealth;
+  if (hit == 0) {
+    state.SkipWithError("the player's shots hit no enemy");
+    return;
+  }
+  state.counters["enemies_hit"] = hit;
+  state.counters["player_health_lost"] = kHealth - fight.player->GetComponent<fps::DamageHandler>()->CurrentHealth;
   auto percentile = [](std::vector<double>& values, std::size_t percent) {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, values.size() * percent / 100)];
