@@ -343,6 +343,9 @@ void GameManager::Awake() {
     instance_ = Ref<GameManager>(this);
     engine().DontDestroyOnLoad(gameObject());
     ConnectPlayerFramework(engine());
+    // The options as a new game has them hold until a save is loaded (a scene started
+    // directly loads none).
+    if (gss) Application::Global().SetQualityLevel(gss->QualitSettingIdx);
   }
   Application::Global().SetTargetFrameRate(60);
   Application::Global().SetVSyncCount(0);

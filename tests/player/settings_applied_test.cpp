@@ -162,6 +162,8 @@ TEST(GrowlCaptionWords, NameTheSideTheGrowlCameFrom) {
 TEST_F(LevelSettings, ThePauseMenuAppliesAtOnceAndWritesOnClose) {
   Start();
   ASSERT_FLOAT_EQ(CameraFov(), 65.0f);
+  EXPECT_EQ(render->quality().maxLocalLights, 8) << "a level started directly draws at the shipped High";
+  EXPECT_FLOAT_EQ(render->quality().renderScale, 1.0f);
   Press(Key::Escape);
   ASSERT_TRUE(hud->optionsMenu->activeSelf());
   auto* fov = InPauseMenu<ui::Slider>("Options/FieldOfView");
@@ -180,6 +182,7 @@ TEST_F(LevelSettings, ThePauseMenuAppliesAtOnceAndWritesOnClose) {
   EXPECT_FLOAT_EQ(audio->groupVolume(AudioGroup::Music), 0.3f);
   EXPECT_EQ(test->application().qualityLevel(), 0);
   EXPECT_EQ(render->quality().maxLocalLights, 2);
+  EXPECT_FLOAT_EQ(render->quality().renderScale, 0.6f);
   EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written while the menu is open";
 
   Press(Key::Escape);
