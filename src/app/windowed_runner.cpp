@@ -4,6 +4,7 @@
 #include "app/frame_times.h"
 #include "app/game_start.h"
 #include "app/game_systems.h"
+#include "app/input_latency.h"
 #include "app/play_report.h"
 
 #include "platform/desktop/gl_renderer.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/render/screen.h"
@@ -150,6 +153,11 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
   int vsync = -1;
   bool vsyncApplied = false;
   FrameTimes frameTimes;
+  InputLatency latency;
+  auto view = [&engine]() -> std::optional<glm::quat> {
+    if (const Camera* camera = Camera::main(engine)) return camera->transform().rotation();
+    return std::nullopt;
+  };
   double firstFrame = 0.0;
   Clock::time_point last = Clock::now();
   Clock::time_point deadline = last;
@@ -173,6 +181,15 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
       engine.NotifyFocus(*events.focus);
     }
     window->ApplyCursor(systems.input, application.focused(), source);
+    // A motion of the aiming mouse among this frame's events: this frame's picture should show it.
+    bool aimed = false;
+    if (window->cursorCaptured()) {
+      for (const input::InputEvent& event : source.pending()) {
+        const auto* motion = std::get_if<input::MouseMotionEvent>(&event);
+        aimed = aimed || (motion && motion->delta != glm::vec2(0.0f));
+      }
+    }
+    latency.BeforeFrame(ran, aimed, view());
     const Clock::time_point now = Clock::now();
     // The bot and a scripted pad step fixed frames in a window too: their game time runs as in
     // a headless run, so a script's frame numbers mean the same moment on any machine.
@@ -185,6 +202,7 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
       bot->BeforeFrame();
     }
     engine.Frame(realSeconds);
+    latency.AfterFrame(ran, view());
     ++ran;
     // A screenshot of frame N; with the bot, one of each level start (shot.png → shot-Harbor.png).
     std::optional<std::filesystem::path> pictureFile;
@@ -229,6 +247,7 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
                      frameTimes.Percentile(0.99),
                      frameTimes.size(), firstFrame, PeakMemoryMegabytes());
   out << report.Line() << "\n";
+  if (const std::string line = latency.Line(); !line.empty()) out << line << "\n";
   if (bot) {
     bot->PrintTable(out);
     if (!bot->AllCleared()) status = 1;

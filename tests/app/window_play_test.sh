@@ -100,4 +100,8 @@ pauses=$(sed -E 's/.*paused ([0-9]+) times?.*/\1/' <<< "$report")
 [ "$jumps" -ge 1 ] || fail "the quick Space tap did not jump"
 [ "$pauses" -ge 1 ] || fail "Escape did not pause"
 grep -q 'paused at the end$' <<< "$report" || fail "the game was not paused when it quit"
+# Input latency: each mouse motion turns the camera of the very frame whose events brought it.
+latency=$(grep '^Mouse to view: ' "$work/out") || fail "no input latency line"
+echo "$latency"
+grep -q ' 0 later .*, 0 not shown$' <<< "$latency" || fail "a mouse motion showed a frame late or not at all"
 echo "window play test passed"
