@@ -19,6 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
+#include "player/in_game_menu.h"
 #include "player/simple_crosshair.h"
 
 #include <algorithm>
@@ -234,6 +235,11 @@ bool BotEyes::ClearScreen() const {
 }
 
 bool BotEyes::GameOverScreen() const { return Level() && Shows("Restart") && !ClearScreen(); }
+
+bool BotEyes::PauseMenu() const {
+  const player::InGameMenu* hud = Level() ? engine_.FindObjectOfType<player::InGameMenu>() : nullptr;
+  return hud && hud->paused();
+}
 
 std::vector<glm::vec3> BotEyes::Objectives() const {
   std::vector<glm::vec3> points;

@@ -91,6 +91,8 @@ class BotEyes {
   bool ClearScreen() const;
   // True while a game-over screen shows.
   bool GameOverScreen() const;
+  // True while the level's pause menu shows (the player paused, or the window lost the focus).
+  bool PauseMenu() const;
   // The objectives the level shows the player, in order: where its targets are.
   std::vector<glm::vec3> Objectives() const;
   // The results the clear screen shows and the game keeps for `level`, once it has been cleared.

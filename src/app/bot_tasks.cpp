@@ -180,6 +180,26 @@ class LeaveClearScreen final : public BotTask {
   int shownSince_ = -1;
 };
 
+// The pause menu, up because the window lost the focus while the bot played: resume.
+class ResumeFromPause final : public BotTask {
+ public:
+  const char* name() const override { return "resume from the pause menu"; }
+  bool Applies(BotContext& c) override {
+    const bool up = c.eyes.PauseMenu();
+    if (!up) shownSince_ = -1;
+    return up;
+  }
+  void Act(BotContext& c) override {
+    c.hands.Release();
+    if (shownSince_ < 0) shownSince_ = c.run.frame;
+    if (c.run.frame - shownSince_ < kLookFrames) return;
+    if (const auto resume = c.eyes.Control("Resume")) c.TapOnce(*resume);
+  }
+
+ private:
+  int shownSince_ = -1;
+};
+
 // A tutorial hint that waits: read it, then do what it asks with the device in play. By touch
 // that is a tap on the half of the screen the hint lights; with keys and mouse, the walk key
 // for the move hint and a turn of the mouse for the look hint.
@@ -366,6 +386,7 @@ std::vector<std::unique_ptr<BotTask>> StandardTasks() {
   std::vector<std::unique_ptr<BotTask>> tasks;
   tasks.push_back(std::make_unique<RestartAfterDeath>());
   tasks.push_back(std::make_unique<LeaveClearScreen>());
+  tasks.push_back(std::make_unique<ResumeFromPause>());
   tasks.push_back(std::make_unique<PickLevel>());
   tasks.push_back(std::make_unique<PassShop>());
   tasks.push_back(std::make_unique<FollowTutorial>());

@@ -165,6 +165,41 @@ TEST(CampaignBot, ClearsTheFirstLevelByTouchAlone) {
   engine.NotifyQuit();
 }
 
+// The window losing the focus mid-level opens the pause menu: the bot resumes and plays on.
+TEST(CampaignBot, ResumesWhenTheLevelPausesForALostFocus) {
+  TempDir folder;
+  log::Capture quiet;
+  EngineOptions options;
+  options.gameDataDir = SourceDir() / "data";
+  options.persistentDir = folder.path();
+  options.seed = 7;
+  options.headless = true;
+  Engine engine(options);
+  GameSystems systems = InstallSystems(engine);
+  input::ScriptedInputSource script;
+  systems.input.AddSource(script);
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
+  CampaignBot bot(engine, script, BotOptions{{"Harbor"}, 120.0f});
+  int focusLostAt = -1;
+  for (int frame = 0; frame < 60 * 60 * 3 && !bot.Done(); ++frame) {
+    bot.BeforeFrame();
+    engine.Frame(1.0f / 60.0f);
+    if (focusLostAt < 0 && engine.scenes().activeSceneName() == "Level1" && frame % 600 == 0) {
+      focusLostAt = frame;
+      engine.NotifyFocus(false);
+      engine.NotifyFocus(true);
+    }
+  }
+  EXPECT_GE(focusLostAt, 0);
+  int resumes = 0;
+  for (const log::Line& line : quiet.Lines()) resumes += line.text == "Bot: resume from the pause menu";
+  EXPECT_EQ(resumes, 1) << "the pause menu came up once and the bot took it";
+  ASSERT_EQ(bot.results().size(), 1u);
+  EXPECT_EQ(bot.results()[0].result, "cleared");
+  engine.application().NotifyQuitting();
+  engine.NotifyQuit();
+}
+
 TEST(CampaignBot, TheSameSeedPlaysTheSameRun) {
   TempDir first;
   TempDir second;
