@@ -56,6 +56,8 @@ void EnemyTracking::Track(const glm::vec3& eye, const glm::vec3& forward,
   // Only the candidate's own colliders can confirm it, so the collecting sweep is asked about
   // those alone: the same hits, without meeting the scenery and the crowd all along the view.
   for (Collider* part : current_->gameObject().GetComponents<Collider>()) {
+    // A dying enemy's parts leave the enemy layers: the assist lets go of a body on the ground.
+    if (!enemyMask.Contains(part->layer())) continue;
     if (!Physics::SphereCastAgainst(*part, eye, trackingRadius, forward)) continue;
     TransformOf(*part);
     tracking_ = true;

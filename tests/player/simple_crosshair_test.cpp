@@ -155,6 +155,22 @@ TEST_F(SimpleCrosshairTest, AnEnemyLeavingTheTrackingProbeIsDroppedAtOnce) {
   }
 }
 
+// An enemy shot dead moves to the dead-enemy layer where it stands: the follow ends in that
+// step and the view is no longer turned toward the body, though it is still in the probe.
+TEST_F(SimpleCrosshairTest, AnEnemyThatDiesWhileFollowedIsLetGo) {
+  Add(false, true);
+  crosshair->set_enabled(false);
+  GameObject& enemy = AddEnemy({0.3f, kEye.y, 12});
+  ProbeStep();
+  ASSERT_TRUE(crosshair->m_Tracking());
+  enemy.set_layer(game::layer::kDeadEnemy);
+  const glm::vec2 aim = hub->Rotation.Get();
+  ProbeStep();
+  EXPECT_FALSE(crosshair->m_Tracking());
+  EXPECT_EQ(crosshair->m_CurrentTrackedEnemy(), nullptr);
+  EXPECT_EQ(hub->Rotation.Get(), aim) << "no turn toward a dead body";
+}
+
 // Each of the enemy's colliders inside the tracking probe is one turn step.
 TEST_F(SimpleCrosshairTest, TwoCollidersOfOneEnemyGiveTwoTurnSteps) {
   float turned[2] = {};
