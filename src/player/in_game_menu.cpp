@@ -169,11 +169,12 @@ void InGameMenu::UpdateText() {
 void InGameMenu::HandOverCrosshair() {
   fps::PlayerEventHub* hub = fps::PlayerEventHub::Local();
   const bool drawnElsewhere = hub && hub->CrosshairImage.Provided();
-  // The player's crosshair is put away while a prompt stands in for it, while the pause menu is
-  // up and while the HUD is faded out or gone (a level's clear), as the HUD's own would be.
+  // The player's crosshair is put away while a prompt stands in for it, while the game is paused
+  // (this menu, the controls list, a tutorial card) and while the HUD is faded out or gone (a
+  // level's clear), as the HUD's own would be.
   const auto* group = GetComponent<ui::CanvasGroup>();
   const bool hudShown = isActiveAndEnabled() && (!group || group->alpha() >= 0.5f);
-  const bool away = interacting || menuPaused_ || !hudShown;
+  const bool away = interacting || menuPaused_ || fps::GlobalPause::IsPaused() || !hudShown;
   if (drawnElsewhere && away && putAway_.empty()) {
     if (std::string shown = hub->CrosshairImage.Get(); !shown.empty()) {
       putAway_ = std::move(shown);

@@ -129,7 +129,7 @@ TEST_F(HudTest, AmmunitionHealthAndFireButtons) {
 
 // A crosshair component drawing the player's crosshair: the prompt's own stays hidden, stands
 // in while a prompt is up (the player's is put away) and hands back when it goes; the pause
-// menu and a faded HUD put the player's away as well.
+// menu, any other pause and a faded HUD put the player's away as well.
 TEST_F(HudTest, ThePlayersCrosshairIsPutAwayForThePromptThePauseAndAFadedHud) {
   auto* image = prompt->GetComponent<ui::Image>();
   test.Step();
@@ -155,6 +155,13 @@ TEST_F(HudTest, ThePlayersCrosshairIsPutAwayForThePromptThePauseAndAFadedHud) {
   hud_->ToggleMenu();
   EXPECT_EQ(drawn, "");
   hud_->ResumeGame();
+  EXPECT_EQ(drawn, "hud_crosshair");
+  // A pause of another screen's (the controls list, a tutorial card) as well.
+  fps::GlobalPause::SetPaused(true);
+  test.Step();
+  EXPECT_EQ(drawn, "");
+  fps::GlobalPause::SetPaused(false);
+  test.Step();
   EXPECT_EQ(drawn, "hud_crosshair");
   auto* group = hud_->gameObject().AddComponent<ui::CanvasGroup>();
   group->set_alpha(0.1f);
