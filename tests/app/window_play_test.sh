@@ -10,49 +10,11 @@
 set -uo pipefail
 
 game=${1:?usage: window_play_test.sh PATH/TO/stormreach}
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "window play test skipped: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+here=$(dirname "$0")
+source "$here/window_session.sh"
+need_tools Xvfb xdotool
+start_xvfb 1280x720
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "window play test: $*"
-  echo "--- game output"; cat "$work/out" "$work/err" 2> /dev/null
-  echo "--- game log"; cat "$work/data/stormreach.log" 2> /dev/null
-  exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" > /dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# A display number nobody uses: Xvfb picks it and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-
-mkdir -p "$work/data"
 ALSOFT_DRIVERS=null "$game" --scene Range --data-dir "$work/data" > "$work/out" 2> "$work/err" &
 game_pid=$!
 wait_for 60 grep -q "starts in scene 'Range'" "$work/data/stormreach.log" || fail "the game did not start"
@@ -79,19 +41,14 @@ xdotool key Escape
 sleep 0.8
 xdotool key ctrl+q
 
-wait_for 30 sh -c "! kill -0 $game_pid" || fail "Ctrl+Q did not end the game"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game exited with status $status"
+wait_game 30
 
 report=$(grep '^Player: ' "$work/out") || fail "no player report"
 echo "$report"
-number() { sed -E "s/.* ([-0-9]+)$1.*/\1/" <<< "$report"; }
-shots=$(number ' shots? fired')
-hits=$(number ' hits?,')
-yaw=$(number '° of yaw')
-jumps=$(number ' jumps?;')
+shots=$(figure ' shots? fired')
+hits=$(figure ' hits?,')
+yaw=$(figure '° of yaw')
+jumps=$(figure ' jumps?;')
 pauses=$(sed -E 's/.*paused ([0-9]+) times?.*/\1/' <<< "$report")
 [ "$shots" -ge 1 ] || fail "the held left button fired no shot"
 [ "$hits" -ge 1 ] || fail "no shot hit the target"
