@@ -55,21 +55,43 @@ bool BotContext::TapOnce(glm::vec2 screen) {
 
 namespace {
 
-// The main menu: find the wanted level in the level-select grid and tap it.
-class PickLevel final : public BotTask {
+// A task for one screen: it applies while the screen shows, keeps the hands off it, and acts
+// once the bot has looked at it for kLookFrames.
+class ScreenTask : public BotTask {
  public:
-  const char* name() const override { return "pick level"; }
-  bool Applies(BotContext& c) override {
-    if (c.eyes.scene() != "MainMenu") {
+  bool Applies(BotContext& c) final {
+    if (!Shown(c)) {
       shownSince_ = -1;
       return false;
     }
-    if (shownSince_ < 0) shownSince_ = c.run.frame;
+    if (shownSince_ < 0) {
+      shownSince_ = c.run.frame;
+      FirstSeen(c);
+    }
     return true;
   }
-  void Act(BotContext& c) override {
+  void Act(BotContext& c) final {
     c.hands.Release();
-    if (c.run.frame - shownSince_ < kLookFrames) return;
+    if (c.run.frame - shownSince_ >= kLookFrames) OnScreen(c);
+  }
+
+ protected:
+  virtual bool Shown(BotContext& c) = 0;
+  virtual void FirstSeen(BotContext&) {}
+  virtual void OnScreen(BotContext& c) = 0;
+
+ private:
+  int shownSince_ = -1;
+};
+
+// The main menu: find the wanted level in the level-select grid and tap it.
+class PickLevel final : public ScreenTask {
+ public:
+  const char* name() const override { return "pick level"; }
+
+ protected:
+  bool Shown(BotContext& c) override { return c.eyes.scene() == "MainMenu"; }
+  void OnScreen(BotContext& c) override {
     const auto button = c.eyes.LevelButton(c.run.wanted());
     if (!button) {
       // Another list's grid is showing: open the tab of the wanted level's list.
@@ -91,71 +113,43 @@ class PickLevel final : public BotTask {
     }
     c.TapOnce(button->centre);
   }
-
- private:
-  int shownSince_ = -1;
 };
 
 // The weapon shop: for now it is passed with its play control.
-class PassShop final : public BotTask {
+class PassShop final : public ScreenTask {
  public:
   const char* name() const override { return "pass the shop"; }
-  bool Applies(BotContext& c) override {
-    if (c.eyes.scene() != "WeaponSelect") {
-      shownSince_ = -1;
-      return false;
-    }
-    if (shownSince_ < 0) shownSince_ = c.run.frame;
-    return true;
-  }
-  void Act(BotContext& c) override {
-    c.hands.Release();
-    if (c.run.frame - shownSince_ < kLookFrames) return;
+
+ protected:
+  bool Shown(BotContext& c) override { return c.eyes.scene() == "WeaponSelect"; }
+  void OnScreen(BotContext& c) override {
     if (const auto play = c.eyes.Control("Play")) c.TapOnce(*play);
   }
-
- private:
-  int shownSince_ = -1;
 };
 
 // The game-over screen: count the death, then try the level again.
-class RestartAfterDeath final : public BotTask {
+class RestartAfterDeath final : public ScreenTask {
  public:
   const char* name() const override { return "restart after a death"; }
-  bool Applies(BotContext& c) override {
-    const bool up = c.eyes.GameOverScreen();
-    if (!up) shownSince_ = -1;
-    return up;
-  }
-  void Act(BotContext& c) override {
-    c.hands.Release();
-    if (shownSince_ < 0) {
-      shownSince_ = c.run.frame;
-      ++c.run.deaths;
-    }
-    if (c.run.frame - shownSince_ < kLookFrames) return;
+
+ protected:
+  bool Shown(BotContext& c) override { return c.eyes.GameOverScreen(); }
+  void FirstSeen(BotContext& c) override { ++c.run.deaths; }
+  void OnScreen(BotContext& c) override {
     if (const auto restart = c.eyes.Control("Restart")) {
       if (c.TapOnce(*restart)) c.run.playingSince = -1;
     }
   }
-
- private:
-  int shownSince_ = -1;
 };
 
 // The clear screen: note the results it shows, then go on to the next level.
-class LeaveClearScreen final : public BotTask {
+class LeaveClearScreen final : public ScreenTask {
  public:
   const char* name() const override { return "leave the clear screen"; }
-  bool Applies(BotContext& c) override {
-    const bool up = c.eyes.ClearScreen();
-    if (!up) shownSince_ = -1;
-    return up;
-  }
-  void Act(BotContext& c) override {
-    c.hands.Release();
-    if (shownSince_ < 0) shownSince_ = c.run.frame;
-    if (c.run.frame - shownSince_ < kLookFrames) return;
+
+ protected:
+  bool Shown(BotContext& c) override { return c.eyes.ClearScreen(); }
+  void OnScreen(BotContext& c) override {
     if (c.run.level == c.eyes.Level() && c.run.playingSince >= 0) {
       // What the screen shows is what the game recorded for the level.
       BotLevelResult row;
@@ -175,29 +169,18 @@ class LeaveClearScreen final : public BotTask {
     const char* control = c.eyes.NextLevel() == c.run.wanted() ? "Next Level" : "Main Menu";
     if (const auto tap = c.eyes.Control(control)) c.TapOnce(*tap);
   }
-
- private:
-  int shownSince_ = -1;
 };
 
 // The pause menu, up because the window lost the focus while the bot played: resume.
-class ResumeFromPause final : public BotTask {
+class ResumeFromPause final : public ScreenTask {
  public:
   const char* name() const override { return "resume from the pause menu"; }
-  bool Applies(BotContext& c) override {
-    const bool up = c.eyes.PauseMenu();
-    if (!up) shownSince_ = -1;
-    return up;
-  }
-  void Act(BotContext& c) override {
-    c.hands.Release();
-    if (shownSince_ < 0) shownSince_ = c.run.frame;
-    if (c.run.frame - shownSince_ < kLookFrames) return;
+
+ protected:
+  bool Shown(BotContext& c) override { return c.eyes.PauseMenu(); }
+  void OnScreen(BotContext& c) override {
     if (const auto resume = c.eyes.Control("Resume")) c.TapOnce(*resume);
   }
-
- private:
-  int shownSince_ = -1;
 };
 
 // A tutorial hint that waits: read it, then do what it asks with the device in play. By touch
