@@ -118,7 +118,7 @@ std::optional<RaycastHit> Nearest(const PhysicsWorld::Impl& w, const Sweep& s, f
     if (leaf.outcome != cast::Outcome::Hit || leaf.t > best) return;
     best = leaf.t;
     result = MakeHit(w, index, leaf);
-  });
+  }, filter.mask.value);
   return result;
 }
 
@@ -266,7 +266,7 @@ void ForEachTouching(const PhysicsWorld::Impl& w, const Probe& p, const QueryFil
     if (going && AcceptsShape(w.queryShapes[index], index, filter) && ProbeTouches(w, p, index)) {
       going = visit(index);
     }
-  });
+  }, filter.mask.value);
 }
 
 std::vector<ColliderId> Overlap(const PhysicsWorld::Impl& w, const Probe& p,
@@ -322,7 +322,7 @@ int PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direct
       leaf.normal = -s.direction;
     }
     hits.push_back(MakeHit(w, index, leaf));
-  });
+  }, filter.mask.value);
   std::sort(hits.begin() + std::ptrdiff_t(first), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) {
               return a.distance < b.distance ||
@@ -458,7 +458,7 @@ void PhysicsWorld::GatherNearby(const Aabb& region, const QueryFilter& filter,
   w.tree.Prepare();
   w.tree.ForEachOverlapping(region, [&](std::uint32_t index) {
     if (AcceptsShape(w.queryShapes[index], index, filter)) nearby.slots.push_back(index);
-  });
+  }, filter.mask.value);
 }
 
 std::optional<RaycastHit> PhysicsWorld::CapsuleCast(glm::vec3 point1, glm::vec3 point2,
@@ -579,7 +579,7 @@ std::vector<PhysicsWorld::Penetration> PhysicsWorld::Penetrations(
       }
     }
     if (deepest.depth > 0.0f) out.push_back(deepest);
-  });
+  }, filter.mask.value);
   std::sort(out.begin(), out.end(),
             [](const Penetration& a, const Penetration& b) { return a.other < b.other; });
   return out;

@@ -287,7 +287,7 @@ Aabb PhysicsWorld::Impl::SyncQueryShape(std::uint32_t index) {
   // A hair wider, so that rounding never drops a hit on a face.
   bounds.min -= 1e-4f;
   bounds.max += 1e-4f;
-  tree.Move(index, bounds);
+  tree.Move(index, bounds, q.layerBit.value);
   return bounds;
 }
 
@@ -309,7 +309,8 @@ void PhysicsWorld::Impl::Insert(std::uint32_t index) {
   ColliderSlot& slot = colliders[index];
   if (slot.inWorld || !slot.enabled) return;
   slot.inWorld = true;
-  tree.Insert(index, SyncQueryShape(index));
+  const Aabb bounds = SyncQueryShape(index);
+  tree.Insert(index, bounds, queryShapes[index].layerBit.value);
   if (slot.isTrigger) triggers.push_back(index);
   // A still collider or a kinematic body that is no trigger matters to Bullet only where a
   // dynamic body comes near it: the step brings it in then (BringInAround). Until then the

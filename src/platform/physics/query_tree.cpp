@@ -47,18 +47,23 @@ inline float HalfArea(glm::vec3 min, glm::vec3 max) {
 void QueryTree::Grow(std::uint32_t slot) {
   if (slot < present_.size()) return;
   bounds_.resize(slot + 1, kEmpty);
+  layers_.resize(slot + 1, 0);
   present_.resize(slot + 1, 0);
   leafOf_.resize(slot + 1, kNoLeaf);
 }
 
-void QueryTree::Insert(std::uint32_t slot, const Aabb& bounds) {
+void QueryTree::Insert(std::uint32_t slot, const Aabb& bounds, std::uint32_t layers) {
   Grow(slot);
+  if (present_[slot]) {
+    Move(slot, bounds, layers);
+    return;
+  }
   bounds_[slot] = bounds;
-  if (present_[slot]) return;
+  layers_[slot] = layers;
   present_[slot] = 1;
   ++presentCount_;
   if (leafOf_[slot] >= 0) {
-    SetLeaf(leafOf_[slot], bounds);
+    SetLeaf(leafOf_[slot], bounds, layers);
     MarkAbove(leafOf_[slot]);
     refitDue_ = true;
   } else if (leafOf_[slot] == kNoLeaf) {
@@ -74,15 +79,16 @@ void QueryTree::Erase(std::uint32_t slot) {
   if (leafOf_[slot] < 0) return;  // pending: skipped until the rebuild drops it
   // The boxes above still hold the empty leaf's old box: queries only look in vain there
   // until the next refit shrinks them.
-  SetLeaf(leafOf_[slot], kEmpty);
+  SetLeaf(leafOf_[slot], kEmpty, 0);
   MarkAbove(leafOf_[slot]);
 }
 
-void QueryTree::Move(std::uint32_t slot, const Aabb& bounds) {
+void QueryTree::Move(std::uint32_t slot, const Aabb& bounds, std::uint32_t layers) {
   Grow(slot);
   bounds_[slot] = bounds;
+  layers_[slot] = layers;
   if (!present_[slot] || leafOf_[slot] < 0) return;
-  SetLeaf(leafOf_[slot], bounds);
+  SetLeaf(leafOf_[slot], bounds, layers);
   MarkAbove(leafOf_[slot]);
   refitDue_ = true;
 }
@@ -95,6 +101,7 @@ void QueryTree::Fit(std::int32_t node) {
     n.min[i] = std::min(l.min[i], r.min[i]);
     n.max[i] = std::max(l.max[i], r.max[i]);
   }
+  n.layers = l.layers | r.layers;
 }
 
 float QueryTree::InternalArea(std::int32_t node) const {
@@ -104,8 +111,8 @@ float QueryTree::InternalArea(std::int32_t node) const {
 
 void QueryTree::MarkAbove(std::int32_t leaf) {
   // A marked node's ancestors are marked already: the walk stops at the first one.
-  for (std::int32_t node = nodes_[std::size_t(leaf)].parent; node >= 0 && !marked_[std::size_t(node)];
-       node = nodes_[std::size_t(node)].parent) {
+  for (std::int32_t node = parents_[std::size_t(leaf)]; node >= 0 && !marked_[std::size_t(node)];
+       node = parents_[std::size_t(node)]) {
     marked_[std::size_t(node)] = 1;
   }
   anyMarked_ = true;
@@ -138,11 +145,13 @@ void QueryTree::Prepare() {
     if (present_[slot]) items_.push_back({slot, bounds_[slot].Center(), 0});
   }
   nodes_.clear();
+  parents_.clear();
   marked_.clear();
   refitDue_ = anyMarked_ = false;
   area_ = builtArea_ = 0.0;
   if (items_.empty()) return;
   nodes_.reserve(2 * items_.size() - 1);
+  parents_.reserve(2 * items_.size() - 1);
   Build(items_.data(), items_.data() + items_.size(), -1);
   marked_.assign(nodes_.size(), 0);
   for (std::int32_t node = 0; node < std::int32_t(nodes_.size()); ++node) {
@@ -154,12 +163,12 @@ void QueryTree::Prepare() {
 std::int32_t QueryTree::Build(Item* first, Item* last, std::int32_t parent) {
   const std::int32_t index = std::int32_t(nodes_.size());
   nodes_.push_back({});
-  nodes_.back().parent = parent;
+  parents_.push_back(parent);
   const std::ptrdiff_t count = last - first;
   if (count == 1) {
     nodes_.back().right = -1 - std::int32_t(first->slot);
     leafOf_[first->slot] = index;
-    SetLeaf(index, bounds_[first->slot]);
+    SetLeaf(index, bounds_[first->slot], layers_[first->slot]);
     return index;
   }
 

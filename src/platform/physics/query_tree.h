@@ -4,7 +4,10 @@
 // are scattered on the heap and its leaves lead through proxies to 700-byte rigid bodies); this
 // one is a flat array of 32-byte nodes in depth-first order, split by surface area.
 //
-// Colliders are entered by slot index with their world bounds. One that moves or leaves gets
+// Colliders are entered by slot index with their world bounds and layer bits. Every node holds
+// the union of the layers below it, so a query for one layer (the enemies, say) passes over the
+// scenery's subtrees at their first box instead of walking down to each leaf to reject it.
+// One that moves or leaves gets
 // its leaf's new box at once, and the boxes above it are refitted in one pass when the next
 // query prepares the tree: a crowd of enemies moves a thousand hurt boxes a step, and their
 // ways up to the root share most of their nodes. A leaving collider's leaf stays, marked
@@ -75,19 +78,22 @@ class SmallStack {
 
 class QueryTree {
  public:
-  void Insert(std::uint32_t slot, const Aabb& bounds);  ///< joins, or comes back
-  void Erase(std::uint32_t slot);                       ///< leaves
-  void Move(std::uint32_t slot, const Aabb& bounds);    ///< new bounds, present or not
+  // `layers`: the collider's layer bits; a query whose mask misses them never visits it.
+  void Insert(std::uint32_t slot, const Aabb& bounds, std::uint32_t layers = ~0u);  ///< joins, or comes back
+  void Erase(std::uint32_t slot);  ///< leaves
+  void Move(std::uint32_t slot, const Aabb& bounds, std::uint32_t layers = ~0u);  ///< present or not
   // Refits what moved and rebuilds when the tree is due; queries call it first.
   void Prepare();
 
-  // Visits the present colliders whose bounds the sweep passes within tMax, nearest node
-  // first. `visit(slot, enter, exit)` may lower tMax to prune what lies beyond.
+  // Visits the present colliders on a layer of `mask` whose bounds the sweep passes within
+  // tMax, nearest node first. `visit(slot, enter, exit)` may lower tMax to prune what lies
+  // beyond.
   template <class Visit>
-  void Traverse(const Sweep& s, float& tMax, Visit&& visit) const;
-  // Visits the present colliders whose bounds meet `box` (touching counts), in no order.
+  void Traverse(const Sweep& s, float& tMax, Visit&& visit, std::uint32_t mask = ~0u) const;
+  // Visits the present colliders on a layer of `mask` whose bounds meet `box` (touching
+  // counts), in no order.
   template <class Visit>
-  void ForEachOverlapping(const Aabb& box, Visit&& visit) const;
+  void ForEachOverlapping(const Aabb& box, Visit&& visit, std::uint32_t mask = ~0u) const;
   // The bounds a collider was last given (empty for a slot never entered).
   Aabb BoundsOf(std::uint32_t slot) const {
     return slot < bounds_.size() ? bounds_[slot] : Aabb{glm::vec3(1.0f), glm::vec3(-1.0f)};
@@ -100,7 +106,7 @@ class QueryTree {
     float min[3];
     std::int32_t right;  ///< internal: the right child (the left one follows the node); leaf: −1 − slot
     float max[3];
-    std::int32_t parent;  ///< −1 at the root
+    std::uint32_t layers;  ///< leaf: its collider's layer bits, 0 while absent; internal: the union
   };
 
   struct Slabs;
@@ -112,20 +118,25 @@ class QueryTree {
   };
   std::int32_t Build(Item* first, Item* last, std::int32_t parent);
   void Grow(std::uint32_t slot);
-  static void SetBox(Node& n, const Aabb& bounds) {
+  static void SetBox(Node& n, const Aabb& bounds) {  // the box alone, not the links
     for (int i = 0; i < 3; ++i) {
       n.min[i] = bounds.min[i];
       n.max[i] = bounds.max[i];
     }
   }
-  void SetLeaf(std::int32_t node, const Aabb& bounds) { SetBox(nodes_[std::size_t(node)], bounds); }
-  void Fit(std::int32_t node);      ///< an internal node's box from its children's
+  void SetLeaf(std::int32_t node, const Aabb& bounds, std::uint32_t layers) {
+    SetBox(nodes_[std::size_t(node)], bounds);
+    nodes_[std::size_t(node)].layers = layers;
+  }
+  void Fit(std::int32_t node);      ///< an internal node's box and layers from its children's
   void MarkAbove(std::int32_t leaf); ///< the boxes above a changed leaf, for RefitMarked
   void RefitMarked();                ///< children before parents: the nodes lie depth first
   float InternalArea(std::int32_t node) const;
 
   std::vector<Node> nodes_;
+  std::vector<std::int32_t> parents_;  ///< per node, −1 at the root: only refits climb the tree
   std::vector<Aabb> bounds_;          ///< per slot
+  std::vector<std::uint32_t> layers_; ///< per slot
   std::vector<std::uint8_t> present_; ///< per slot
   static constexpr std::int32_t kNoLeaf = -1, kPending = -2;
   std::vector<std::int32_t> leafOf_;  ///< per slot: its leaf, kPending or kNoLeaf
@@ -186,12 +197,12 @@ inline bool QueryTree::SlabTest(const Node& n, const Slabs& k, float tMax, float
 }
 
 template <class Visit>
-void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
+void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit, std::uint32_t mask) const {
   assert(!refitDue_ && "Prepare() the tree before querying it");
   const Slabs k(s);
   float enter = 0.0f, exit = 0.0f;
   for (const std::uint32_t slot : pending_) {
-    if (!present_[slot]) continue;
+    if (!present_[slot] || !(layers_[slot] & mask)) continue;
     Node box{};
     SetBox(box, bounds_[slot]);
     if (SlabTest(box, k, tMax, enter, exit)) visit(slot, enter, exit);
@@ -202,21 +213,24 @@ void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
     float enter, exit;
   };
   SmallStack<Entry, 64> stack;  // depth-first: about one entry per level
-  if (!SlabTest(nodes_[0], k, tMax, enter, exit)) return;
+  if (!(nodes_[0].layers & mask) || !SlabTest(nodes_[0], k, tMax, enter, exit)) return;
   stack.Push({0, enter, exit});
   while (!stack.Empty()) {
     const Entry entry = stack.Pop();
     if (entry.enter > tMax) continue;
     const Node& node = nodes_[std::size_t(entry.node)];
     if (node.right < 0) {
-      const std::uint32_t slot = std::uint32_t(-1 - node.right);
-      if (present_[slot]) visit(slot, entry.enter, std::min(entry.exit, tMax));
+      // An absent leaf has no layers: it never gets here.
+      visit(std::uint32_t(-1 - node.right), entry.enter, std::min(entry.exit, tMax));
       continue;
     }
     const std::int32_t left = entry.node + 1;
+    const Node& l = nodes_[std::size_t(left)];
+    const Node& r = nodes_[std::size_t(node.right)];
     float e0 = 0.0f, e1 = 0.0f, x0 = 0.0f, x1 = 0.0f;
-    const bool hit0 = SlabTest(nodes_[std::size_t(left)], k, tMax, e0, x0);
-    const bool hit1 = SlabTest(nodes_[std::size_t(node.right)], k, tMax, e1, x1);
+    // The layer word sits beside the box: the test costs no extra load.
+    const bool hit0 = (l.layers & mask) && SlabTest(l, k, tMax, e0, x0);
+    const bool hit1 = (r.layers & mask) && SlabTest(r, k, tMax, e1, x1);
     // Push the farther child first so the nearer one is taken next.
     if (hit0 && hit1) {
       const bool leftNearer = e0 <= e1;
@@ -231,7 +245,7 @@ void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit) const {
 }
 
 template <class Visit>
-void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit) const {
+void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit, std::uint32_t mask) const {
   assert(!refitDue_ && "Prepare() the tree before querying it");
   auto meets = [&box](const float* min, const float* max) {
     return min[0] <= box.max.x && max[0] >= box.min.x && min[1] <= box.max.y &&
@@ -240,7 +254,7 @@ void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit) const {
   for (const std::uint32_t slot : pending_) {
     const Aabb& b = bounds_[slot];
     const float min[3] = {b.min.x, b.min.y, b.min.z}, max[3] = {b.max.x, b.max.y, b.max.z};
-    if (present_[slot] && meets(min, max)) visit(slot);
+    if (present_[slot] && (layers_[slot] & mask) && meets(min, max)) visit(slot);
   }
   if (nodes_.empty()) return;
 #if defined(__SSE2__)
@@ -260,10 +274,9 @@ void QueryTree::ForEachOverlapping(const Aabb& box, Visit&& visit) const {
   while (!stack.Empty()) {
     const std::int32_t index = stack.Pop();
     const Node& node = nodes_[std::size_t(index)];
-    if (!nodeMeets(node)) continue;
+    if (!(node.layers & mask) || !nodeMeets(node)) continue;
     if (node.right < 0) {
-      const std::uint32_t slot = std::uint32_t(-1 - node.right);
-      if (present_[slot]) visit(slot);
+      visit(std::uint32_t(-1 - node.right));  // an absent leaf has no layers
       continue;
     }
     stack.Push(node.right);

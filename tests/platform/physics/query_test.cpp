@@ -421,6 +421,31 @@ TEST(Colliders, LayerAndUserCanChange) {
   EXPECT_EQ(scene.world.Raycast({0, 1, 0}, {1, 0, 0})->user, &owner);
 }
 
+// Enough colliders that the query tree is built and the collider sits in a leaf, not in the
+// short list of newcomers: its new layer must reach the layers the tree keeps above it.
+TEST(Colliders, ALayerChangeReachesABuiltTree) {
+  PhysicsWorld world;
+  std::vector<ColliderId> row;
+  for (int i = 0; i < 80; ++i) {
+    ColliderDesc desc;
+    desc.shape = Shape::Box({0.4f, 0.4f, 0.4f});
+    desc.pose.position = {float(i % 10), 0.0f, float(i / 10)};
+    row.push_back(world.AddCollider(desc));
+  }
+  const QueryFilter enemies{.mask = Only(layer::kEnemy)};
+  const glm::vec3 down(0, -1, 0);
+  EXPECT_FALSE(world.Raycast({3, 5, 4}, down, kInfinity, enemies));  // builds the tree
+  world.SetLayer(row[43], layer::kEnemy);
+  const auto hit = world.Raycast({3, 5, 4}, down, kInfinity, enemies);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, row[43]);
+  EXPECT_EQ(world.OverlapSphere({3, 0, 4}, 2.0f, enemies), std::vector<ColliderId>{row[43]});
+  // Back on the default layer: gone from the enemy queries, and the sweep through the row finds it.
+  world.SetLayer(row[43], layers::kDefault);
+  EXPECT_FALSE(world.SphereCast({3, 5, 4}, 0.5f, down, kInfinity, enemies));
+  EXPECT_EQ(world.SphereCast({3, 5, 4}, 0.5f, down, kInfinity)->collider, row[43]);
+}
+
 TEST(Queries, IgnoreOneCollider) {
   FixtureScene scene;
   const auto hit = scene.world.Raycast({0, 1, 0}, {1, 0, 0}, kInfinity,

@@ -1,5 +1,5 @@
-// The query tree against brute force: after random joins, moves and departures, a sweep
-// visits exactly the present boxes it passes.
+// The query tree against brute force: after random joins, moves, departures and changes of
+// layer, a sweep or a box visits exactly the present boxes on its layers that it passes.
 
 #include "platform/physics/query_tree.h"
 
@@ -31,9 +31,20 @@ bool Passes(const Sweep& s, const Aabb& box, float tMax) {
   return enter <= exit;
 }
 
+bool Meets(const Aabb& a, const Aabb& b) {
+  for (int i = 0; i < 3; ++i) {
+    if (a.min[i] > b.max[i] || a.max[i] < b.min[i]) return false;
+  }
+  return true;
+}
+
 TEST(QueryTree, VisitsWhatBruteForceFinds) {
   std::mt19937 random(99);
   std::uniform_real_distribution<float> across(-50.0f, 50.0f), size(0.1f, 4.0f), unit(0.0f, 1.0f);
+  // Few layers, so that most subtrees hold several and a mask both prunes and keeps.
+  std::uniform_int_distribution<int> layerOf(0, 5);
+  auto layer = [&] { return 1u << layerOf(random); };
+  const std::uint32_t masks[] = {~0u, 1u << 2, ~(1u << 2), (1u << 0) | (1u << 5), 0u};
   auto box = [&] {
     const glm::vec3 c(across(random), across(random) * 0.1f, across(random));
     const glm::vec3 h(size(random), size(random), size(random));
@@ -41,6 +52,7 @@ TEST(QueryTree, VisitsWhatBruteForceFinds) {
   };
   QueryTree tree;
   std::vector<Aabb> boxes(400);
+  std::vector<std::uint32_t> layers(400, 0);
   std::vector<bool> present(400, false);
   for (int round = 0; round < 30; ++round) {
     // Change the set: some join, some move, some leave.
@@ -48,14 +60,19 @@ TEST(QueryTree, VisitsWhatBruteForceFinds) {
       const float roll = unit(random);
       if (!present[slot] && roll < 0.3f) {
         boxes[slot] = box();
-        tree.Insert(slot, boxes[slot]);
+        layers[slot] = layer();  // one that comes back may come on another layer
+        tree.Insert(slot, boxes[slot], layers[slot]);
         present[slot] = true;
       } else if (present[slot] && roll < 0.1f) {
         tree.Erase(slot);
         present[slot] = false;
       } else if (roll < 0.5f) {
         boxes[slot] = box();
-        tree.Move(slot, boxes[slot]);
+        if (roll < 0.35f) layers[slot] = layer();
+        tree.Move(slot, boxes[slot], layers[slot]);
+      } else if (roll < 0.55f) {
+        layers[slot] = layer();  // a layer change in place, the box kept
+        tree.Move(slot, boxes[slot], layers[slot]);
       }
     }
     tree.Prepare();
@@ -66,16 +83,26 @@ TEST(QueryTree, VisitsWhatBruteForceFinds) {
       const float radius = q % 2 ? 0.0f : 2.0f * unit(random);
       const float reach = q % 3 ? 30.0f : kInfinity;
       const Sweep s = MakeSweep(origin, direction, radius);
+      const std::uint32_t mask = masks[q % std::size(masks)];
       std::multiset<std::uint32_t> expected, visited;  // each once
       for (std::uint32_t slot = 0; slot < boxes.size(); ++slot) {
-        if (present[slot] && Passes(s, boxes[slot], reach)) expected.insert(slot);
+        if (present[slot] && (layers[slot] & mask) && Passes(s, boxes[slot], reach)) expected.insert(slot);
       }
       float tMax = reach;
       tree.Traverse(s, tMax, [&](std::uint32_t slot, float enter, float exit) {
         EXPECT_LE(enter, exit);
         visited.insert(slot);
-      });
-      EXPECT_EQ(visited, expected) << "round " << round << " query " << q;
+      }, mask);
+      EXPECT_EQ(visited, expected) << "round " << round << " query " << q << " mask " << mask;
+
+      const Aabb region = box();
+      expected.clear();
+      visited.clear();
+      for (std::uint32_t slot = 0; slot < boxes.size(); ++slot) {
+        if (present[slot] && (layers[slot] & mask) && Meets(boxes[slot], region)) expected.insert(slot);
+      }
+      tree.ForEachOverlapping(region, [&](std::uint32_t slot) { visited.insert(slot); }, mask);
+      EXPECT_EQ(visited, expected) << "round " << round << " box " << q << " mask " << mask;
     }
   }
 }
