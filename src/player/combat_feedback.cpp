@@ -262,11 +262,29 @@ void CombatFeedback::OnGUI() {
     const float left = static_cast<float>((flashUntil_ - now) / flashSeconds);
     const glm::vec4 red{0.85f, 0.04f, 0.04f, 0.85f * left};
     const float across = std::min(w, h) * 0.35f;
+    // Each glow is drawn from the screen's edge inward, without its clear innermost sixteenth:
+    // those pixels would blend nothing, and the wrapped texture sampled at the very inner edge
+    // would show the bright outer row there as a thin line.
+    constexpr float kGlow = 15.0f / 16.0f;
+    using ui::FillMethod;
+    using ui::FillOrigin;
     switch (side) {
-      case HitSide::Left: ui::Overlay::DrawTexture({0, h * 0.1f, across, h * 0.8f}, "fx_edge_left", red, kUnder); break;
-      case HitSide::Right: ui::Overlay::DrawTexture({w - across, h * 0.1f, across, h * 0.8f}, "fx_edge_right", red, kUnder); break;
-      case HitSide::Ahead: ui::Overlay::DrawTexture({w * 0.15f, 0, w * 0.7f, across}, "fx_edge_top", red, kUnder); break;
-      case HitSide::Behind: ui::Overlay::DrawTexture({w * 0.15f, h - across, w * 0.7f, across}, "fx_edge_bottom", red, kUnder); break;
+      case HitSide::Left:
+        ui::Overlay::DrawTexturePart({0, h * 0.1f, across, h * 0.8f}, "fx_edge_left", FillMethod::Horizontal,
+                                     FillOrigin::Left, kGlow, red, kUnder);
+        break;
+      case HitSide::Right:
+        ui::Overlay::DrawTexturePart({w - across, h * 0.1f, across, h * 0.8f}, "fx_edge_right", FillMethod::Horizontal,
+                                     FillOrigin::Right, kGlow, red, kUnder);
+        break;
+      case HitSide::Ahead:
+        ui::Overlay::DrawTexturePart({w * 0.15f, 0, w * 0.7f, across}, "fx_edge_top", FillMethod::Vertical,
+                                     FillOrigin::Top, kGlow, red, kUnder);
+        break;
+      case HitSide::Behind:
+        ui::Overlay::DrawTexturePart({w * 0.15f, h - across, w * 0.7f, across}, "fx_edge_bottom", FillMethod::Vertical,
+                                     FillOrigin::Bottom, kGlow, red, kUnder);
+        break;
       case HitSide::None: break;
     }
   }

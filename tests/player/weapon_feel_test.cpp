@@ -328,6 +328,43 @@ TEST_F(WeaponFeel, FlashAndVignetteLieUnderTheHudAndTheHitMarkerOverIt) {
   EXPECT_THAT(textures(ui.overlay()), ::testing::Not(::testing::Contains("fx_edge_left")));
 }
 
+// Each side's glow is drawn from the screen's edge inward and stops short of its inner edge:
+// cutting the wrong end would drop the bright part and keep the clear one.
+TEST_F(WeaponFeel, TheFlashIsDrawnFromTheScreenEdgeInward) {
+  auto& ui = test->AddSystem<ui::UiSystem>(test.engine());
+  const glm::vec2 screen(ui.screenSize());
+  struct Case {
+    glm::vec3 attacker;
+    ui::FillMethod method;
+    ui::FillOrigin origin;
+  };
+  for (Case c : {Case{{-3, 0, 0}, ui::FillMethod::Horizontal, ui::FillOrigin::Left},
+                 Case{{3, 0, 0}, ui::FillMethod::Horizontal, ui::FillOrigin::Right},
+                 Case{{0, 0, 3}, ui::FillMethod::Vertical, ui::FillOrigin::Top},
+                 Case{{0, 0, -3}, ui::FillMethod::Vertical, ui::FillOrigin::Bottom}}) {
+    SCOPED_TRACE(::testing::Message() << c.attacker.x << "," << c.attacker.z);
+    GameObject& attacker = test->CreateObject("Attacker");
+    attacker.transform().set_position(c.attacker);
+    player->SendMessage("Damage", fps::DamageInfo(1, Ref<Transform>(&attacker.transform()), fps::DamageType::Impact));
+    test.Step();
+    ASSERT_EQ(ui.underlay().size(), 1u);
+    const ui::DrawCommand& flash = ui.underlay()[0];
+    EXPECT_TRUE(flash.filled);
+    EXPECT_EQ(flash.fillMethod, c.method);
+    EXPECT_EQ(flash.fillOrigin, static_cast<int>(c.origin));
+    EXPECT_GT(flash.fillAmount, 0.8f);
+    EXPECT_LT(flash.fillAmount, 1.0f);
+    // The side it is cut from lies on the screen's edge.
+    const ui::Rect& r = flash.rect;
+    const bool across = c.method == ui::FillMethod::Horizontal;
+    const bool fromMin = c.origin == ui::FillOrigin::Left;  // also Bottom
+    const float edge = across ? (fromMin ? r.min.x : screen.x - r.max.x) : (fromMin ? r.min.y : screen.y - r.max.y);
+    EXPECT_FLOAT_EQ(edge, 0.0f);
+    test.RunFor(1.0f);
+    test->Destroy(&attacker);
+  }
+}
+
 TEST_F(WeaponFeel, TheVignetteShowsBelowAThirdOfHealthAndGrowsAsItFalls) {
   hub->Health.Set(50);
   EXPECT_EQ(feedback->vignetteStrength(), 0);

@@ -30,6 +30,11 @@ class Overlay {
   // The texture (a resource name) stretched over `rect`, multiplied by `tint` (RGBA).
   static void DrawTexture(const OverlayRect& rect, std::string_view texture, const glm::vec4& tint = glm::vec4(1.0f),
                           OverlayLayer layer = OverlayLayer::OverCanvases);
+  // Only the part `amount` (0..1) of that picture from `origin`, the texture cut to match: what
+  // lies outside it is neither sampled nor blended.
+  static void DrawTexturePart(const OverlayRect& rect, std::string_view texture, FillMethod method, FillOrigin origin,
+                              float amount, const glm::vec4& tint = glm::vec4(1.0f),
+                              OverlayLayer layer = OverlayLayer::OverCanvases);
   static void Label(const OverlayRect& rect, std::string_view text, float fontSize = 14.0f,
                     const glm::vec4& color = glm::vec4(1.0f), TextAnchor alignment = TextAnchor::UpperLeft);
 };
