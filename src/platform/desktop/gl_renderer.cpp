@@ -46,8 +46,8 @@ constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in mat4 aModel;         // per instance: columns at 3..6
+layout(location = 7) in mat3 aNormalMatrix;  // per instance: columns at 7..9
 uniform mat4 uViewProjection;
 uniform vec2 uTiling;
 uniform vec3 uCameraPosition;
@@ -66,8 +66,8 @@ out vec2 vUv;
 out vec3 vLight;
 out float vFog;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(aNormalMatrix * aNormal);
 #if LOCAL_LIGHTS > 0
   vWorld = world.xyz;
   vNormal = n;
@@ -280,6 +280,11 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    // Each draw's matrices come per instance; where they start is set at each draw.
+    for (GLuint column = 3; column < 10; ++column) {
+      glEnableVertexAttribArray(column);
+      glVertexAttribDivisor(column, 1);
+    }
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
   };
   for (int i = 0; i < kPrimitiveMeshCount; ++i) {
@@ -293,6 +298,7 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string& error) {
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleCorners_);
   glGenBuffers(1, &particleInstances_);
+  glGenBuffers(1, &instanceBuffer_);
   glBindVertexArray(particleVao_);
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
@@ -331,7 +337,7 @@ GlRenderer::LitProgram* GlRenderer::BuildLit(int localLights, bool textured) {
     return nullptr;
   }
   const GlProgram& p = lit->program;
-  lit->uniforms = {p.Uniform("uModel"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"), p.Uniform("uTiling"),
+  lit->uniforms = {p.Uniform("uViewProjection"), p.Uniform("uTiling"),
                    p.Uniform("uColor"), p.Uniform("uEmission"), p.Uniform("uUnlit"), p.Uniform("uAmbient"),
                    p.Uniform("uCameraPosition"), p.Uniform("uDirectionalCount"), p.Uniform("uDirectionalDirection"),
                    p.Uniform("uDirectionalColor"), p.Uniform("uLocalPosition"), p.Uniform("uLocalColor"),
@@ -359,6 +365,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleCorners_);
   glDeleteBuffers(1, &particleInstances_);
+  glDeleteBuffers(1, &instanceBuffer_);
 }
 
 void GlRenderer::PresentPending() {
@@ -485,7 +492,10 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
     (material.decal ? decals_ : material.blended() ? blended_ : opaque_).push_back({glm::dot(offset, offset), index});
   }
   std::sort(opaque_.begin(), opaque_.end(), [](const Sorted& a, const Sorted& b) { return a.distance < b.distance; });
-  for (const Sorted& entry : opaque_) DrawMesh(frame.meshes[entry.index]);
+  std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
+  PlanBatches(frame);
+  std::size_t next = 0;
+  for (; next < batches_.size() && batches_[next].pass == 0; ++next) DrawBatch(frame, batches_[next]);
   if (!decals_.empty()) {
     // On the surfaces just drawn: blended, tested against their depth but not written, and
     // offset toward the camera by the surface's own depth slope plus a few steps of the depth
@@ -495,20 +505,19 @@ void GlRenderer::DrawCamera(const RenderFrame& frame, const CameraView& camera) 
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    for (const Sorted& entry : decals_) DrawMesh(frame.meshes[entry.index]);
+    for (; next < batches_.size() && batches_[next].pass == 1; ++next) DrawBatch(frame, batches_[next]);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   if (sky) DrawSky(frame, camera);
   if (!blended_.empty()) {
-    std::sort(blended_.begin(), blended_.end(), [](const Sorted& a, const Sorted& b) { return a.distance > b.distance; });
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Sorted& entry : blended_) DrawMesh(frame.meshes[entry.index]);
+    for (; next < batches_.size(); ++next) DrawBatch(frame, batches_[next]);
   }
   DrawParticles(frame, camera);
   glDepthMask(GL_TRUE);
@@ -564,21 +573,22 @@ void GlRenderer::SetSceneUniforms(const RenderFrame& frame, const CameraView& ca
   ++cameraPass_;
 }
 
-GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bounds& bounds) {
+std::uint32_t GlRenderer::LightMask(const Material& material, const Bounds& bounds) const {
   // Only the lights whose reach touches the mesh's box are shaded on it.
   std::uint32_t mask = 0;
-  int count = 0;
   if (!material.unlit) {
     for (std::size_t i = 0; i < locals_.size(); ++i) {
       const glm::vec3 centre(locals_[i].position);
       const glm::vec3 nearest = glm::clamp(centre, bounds.min(), bounds.max());
       const glm::vec3 gap = nearest - centre;
-      if (glm::dot(gap, gap) < locals_[i].position.w * locals_[i].position.w) {
-        mask |= 1u << i;
-        ++count;
-      }
+      if (glm::dot(gap, gap) < locals_[i].position.w * locals_[i].position.w) mask |= 1u << i;
     }
   }
+  return mask;
+}
+
+GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, std::uint32_t mask) {
+  int count = std::popcount(mask);
   // Programs come for 0, 2, 4 and 8 lights, the spare ones black: each program built costs a
   // start-up compile in software GL, and a black light costs less than a compile.
   int lights = LightsShaded(count);
@@ -638,15 +648,82 @@ GlRenderer::LitProgram& GlRenderer::UseLit(const Material& material, const Bound
   return *lit;
 }
 
-void GlRenderer::DrawMesh(const MeshDraw& draw) {
-  const Material& material = *draw.material;
-  const LitUniforms& uniforms = UseLit(material, draw.bounds).uniforms;
-  const glm::mat3 linear(draw.world);
+namespace {
+
+// Draws of the same look: what a material sets on the program, compared by value (each
+// renderer holds its own copy of its material).
+bool SameLook(const Material& a, const Material& b) {
+  return a.color == b.color && a.emission == b.emission && a.tiling == b.tiling && a.unlit == b.unlit &&
+         a.texture == b.texture;
+}
+
+}  // namespace
+
+void GlRenderer::PlanBatches(const RenderFrame& frame) {
+  // Opaque meshes of the same shape, look, lights and winding are drawn together, in the order
+  // of the nearest of each, each run near to far: the near-to-far order that saves shading is
+  // kept where it matters most, and the driver sees one draw per kind instead of one per part.
+  // Decals and blended meshes are drawn one by one, in their order.
+  batches_.clear();
+  batchMembers_.clear();
+  instances_.clear();
+  auto instance = [&](std::uint32_t index) {
+    const MeshDraw& draw = frame.meshes[index];
+    const glm::mat3 linear(draw.world);
+    instances_.push_back({draw.world, glm::inverseTranspose(linear)});
+  };
+  auto single = [&](const Sorted& entry, int pass) {
+    const MeshDraw& draw = frame.meshes[entry.index];
+    Batch batch;
+    batch.first = entry.index;
+    batch.pass = pass;
+    batch.mask = LightMask(*draw.material, draw.bounds);
+    batch.mesh = &meshes_[static_cast<int>(draw.mesh)][camera_ ? MeshDetail(draw, *camera_) : 0];
+    batch.mirrored = glm::determinant(glm::mat3(draw.world)) < 0.0f;
+    return batch;
+  };
+  for (const Sorted& entry : opaque_) {
+    const Batch candidate = single(entry, 0);
+    const Material& look = *frame.meshes[entry.index].material;
+    std::size_t b = 0;
+    for (; b < batches_.size(); ++b) {
+      const Batch& other = batches_[b];
+      if (other.mesh == candidate.mesh && other.mask == candidate.mask && other.mirrored == candidate.mirrored &&
+          SameLook(*frame.meshes[other.first].material, look)) {
+        break;
+      }
+    }
+    if (b == batches_.size()) {
+      batches_.push_back(candidate);
+      batchMembers_.emplace_back();
+    }
+    batchMembers_[b].push_back(entry.index);
+  }
+  for (std::size_t b = 0; b < batches_.size(); ++b) {
+    batches_[b].base = static_cast<GLint>(instances_.size());
+    batches_[b].count = static_cast<GLsizei>(batchMembers_[b].size());
+    for (std::uint32_t index : batchMembers_[b]) instance(index);
+  }
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (const Sorted& entry : pass == 1 ? decals_ : blended_) {
+      Batch batch = single(entry, pass);
+      batch.base = static_cast<GLint>(instances_.size());
+      batch.count = 1;
+      batches_.push_back(batch);
+      instance(entry.index);
+    }
+  }
+  if (instances_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawBatch(const RenderFrame& frame, const Batch& batch) {
+  const Material& material = *frame.meshes[batch.first].material;
+  const LitUniforms& uniforms = UseLit(material, batch.mask).uniforms;
   // A mirrored object turns its triangles' winding around.
-  glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-  glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, glm::value_ptr(draw.world));
-  const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
-  glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
   glUniform2fv(uniforms.tiling, 1, glm::value_ptr(material.tiling));
   glUniform4fv(uniforms.color, 1, glm::value_ptr(material.color));
   glUniform3fv(uniforms.emission, 1, glm::value_ptr(material.emission));
@@ -654,9 +731,18 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textures_->Get(material.texture));
   // Round shapes seen small are drawn coarser: a software rasteriser pays for every triangle.
-  const MeshBuffers& mesh = meshes_[static_cast<int>(draw.mesh)][camera_ ? MeshDetail(draw, *camera_) : 0];
-  glBindVertexArray(mesh.vao);
-  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(batch.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t start = static_cast<std::size_t>(batch.base) * sizeof(Instance);
+  for (GLuint column = 0; column < 4; ++column) {
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(start + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+  }
+  for (GLuint column = 0; column < 3; ++column) {
+    glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(start + offsetof(Instance, normal) + column * sizeof(glm::vec3)));
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
   ++drawCalls_;
 }
 

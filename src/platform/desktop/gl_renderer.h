@@ -75,7 +75,7 @@ class GlRenderer final : public RenderBackend {
     GLsizei indexCount = 0;
   };
   struct LitUniforms {
-    GLint model, normalMatrix, viewProjection, tiling, color, emission, unlit, ambient, camera;
+    GLint viewProjection, tiling, color, emission, unlit, ambient, camera;
     GLint directionalCount, directionalDirection, directionalColor;
     GLint localPosition, localColor, localDirection;
     GLint fogMode, fog, fogColor;
@@ -109,9 +109,25 @@ class GlRenderer final : public RenderBackend {
   bool Init(const GlRendererOptions& options, std::string& error);
   void DrawCamera(const RenderFrame& frame, const CameraView& camera);
   void SetSceneUniforms(const RenderFrame& frame, const CameraView& camera);
-  LitProgram& UseLit(const Material& material, const Bounds& bounds);
+  std::uint32_t LightMask(const Material& material, const Bounds& bounds) const;
+  LitProgram& UseLit(const Material& material, std::uint32_t mask);
   LitProgram* BuildLit(int localLights, bool textured);
-  void DrawMesh(const MeshDraw& draw);
+  // One draw of one or more meshes alike: `count` instances from `base` in instances_.
+  struct Batch {
+    std::uint32_t first = 0;  ///< The first mesh's index: its material and lights stand for all.
+    int pass = 0;             ///< 0 opaque, 1 decal, 2 blended.
+    std::uint32_t mask = 0;   ///< Local lights shaded.
+    const MeshBuffers* mesh = nullptr;
+    bool mirrored = false;
+    GLint base = 0;
+    GLsizei count = 0;
+  };
+  struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+  };
+  void PlanBatches(const RenderFrame& frame);
+  void DrawBatch(const RenderFrame& frame, const Batch& batch);
   void DrawParticles(const RenderFrame& frame, const CameraView& camera);
   void DrawSky(const RenderFrame& frame, const CameraView& camera);
 
@@ -155,6 +171,10 @@ class GlRenderer final : public RenderBackend {
     glm::vec4 direction;  ///< xyz, cos(half angle); -2 (every direction) for a point light
   };
   std::vector<Sorted> opaque_;
+  std::vector<Batch> batches_;
+  std::vector<std::vector<std::uint32_t>> batchMembers_;
+  std::vector<Instance> instances_;
+  GLuint instanceBuffer_ = 0;
   std::vector<Sorted> decals_;
   std::vector<Sorted> blended_;
   std::vector<LocalLight> locals_;   ///< This camera's point and spot lights.

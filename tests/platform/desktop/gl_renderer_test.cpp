@@ -185,6 +185,59 @@ TEST(GlRendererColours, UnlitFogAndLocalLights) {
   EXPECT_LT(pixelOf(picture, {2, 0, 5.5f}).g, 0.02f) << "the point light is off with dynamic lighting";
 }
 
+// Five unlit boxes in a row: red, blue, red, red turned inside out by a mirroring scale, red.
+constexpr const char* kAlikeScene = R"(objects:
+  - name: Camera
+    tag: MainCamera
+    components:
+      - type: Camera
+        clearFlags: SolidColor
+        backgroundColor: [0, 0, 0, 1]
+        fieldOfView: 60
+  - name: A
+    position: [-4, 0, 8]
+    components: [{type: MeshRenderer, material: {color: [1, 0, 0, 1], unlit: true}}]
+  - name: B
+    position: [-2, 0, 8]
+    components: [{type: MeshRenderer, material: {color: [0, 0, 1, 1], unlit: true}}]
+  - name: C
+    position: [0, 0, 8]
+    components: [{type: MeshRenderer, material: {color: [1, 0, 0, 1], unlit: true}}]
+  - name: Mirrored
+    position: [2, 0, 8]
+    scale: [-1, 1, 1]
+    components: [{type: MeshRenderer, material: {color: [1, 0, 0, 1], unlit: true}}]
+  - name: E
+    position: [4, 0, 8]
+    components: [{type: MeshRenderer, material: {color: [1, 0, 0, 1], unlit: true}}]
+)";
+
+// Meshes that look alike are drawn together, each still where it stands and in its own colour;
+// a mirrored one keeps its faces, and another colour between them is not taken into the group.
+TEST(GlRendererBatches, MeshesAlikeShareADrawAndKeepTheirPlaceAndColour) {
+  RenderRig rig({320, 180}, {{"build.yaml", "scenes: [Alike]"}, {"scenes/Alike.yaml", kAlikeScene}});
+  std::string error;
+  if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
+  ASSERT_TRUE(rig.test.LoadScene("Alike"));
+  const Camera* camera = Camera::main(rig.test.engine());
+  rig.test.Step(1);
+  const PngImage picture = rig.Picture();
+  struct Case {
+    float x;
+    glm::vec3 color;
+  };
+  for (Case c : {Case{-4, {1, 0, 0}}, Case{-3, {0, 0, 0}}, Case{-2, {0, 0, 1}}, Case{0, {1, 0, 0}}, Case{2, {1, 0, 0}},
+                 Case{3, {0, 0, 0}}, Case{4, {1, 0, 0}}}) {
+    SCOPED_TRACE(::testing::Message() << "x " << c.x);
+    const glm::vec3 screen = camera->WorldToScreenPoint({c.x, 0, 7.5f});
+    const glm::vec3 pixel = PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+    EXPECT_NEAR(pixel.r, c.color.r, 0.01f);
+    EXPECT_NEAR(pixel.g, c.color.g, 0.01f);
+    EXPECT_NEAR(pixel.b, c.color.b, 0.01f);
+  }
+  EXPECT_EQ(rig.gl->drawCalls(), 3) << "red, blue, mirrored red";
+}
+
 // At a render scale below 1 the cameras draw into a smaller picture stretched over the
 // screen: the same world points keep their colours where they stand on the screen, and the
 // picture is the screen's size.
