@@ -9,6 +9,8 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace sr::player {
 
@@ -55,15 +57,17 @@ void EnemyTracking::Track(const glm::vec3& eye, const glm::vec3& forward,
   if (!current_) return;
   // Only the candidate's own colliders can confirm it, so the collecting sweep is asked about
   // those alone: the same hits, without meeting the scenery and the crowd all along the view.
-  for (Collider* part : current_->gameObject().GetComponents<Collider>()) {
+  const std::vector<Collider*> parts = current_->gameObject().GetComponents<Collider>();
+  std::optional<glm::vec3> target;  // where each step turns: the same for every hit this tick
+  for (Collider* part : parts) {
     // A dying enemy's parts leave the enemy layers: the assist lets go of a body on the ground.
     if (!enemyMask.Contains(part->layer())) continue;
     if (!Physics::SphereCastAgainst(*part, eye, trackingRadius, forward)) continue;
     TransformOf(*part);
     tracking_ = true;
     if (turn) {
-      const Collider* body = current_->gameObject().GetComponent<Collider>();
-      turn(body ? body->bounds().center : current_->position());
+      if (!target) target = parts.front()->bounds().center;
+      turn(*target);
     }
   }
   if (!tracking_) current_ = {};

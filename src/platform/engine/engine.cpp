@@ -8,6 +8,7 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/structure_version.h"
 #include "platform/engine/template.h"
 
 #include <algorithm>
@@ -288,6 +289,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   GameObject& created = *object;
   if (parent) {
     object->transform().parent_ = parent;
+    StructureChanged();
     object->transform().MarkChanged();
     object->SetScene(parent->gameObject().scene());
     parent->children_.push_back(std::move(object));
@@ -330,6 +332,7 @@ void Engine::Destroy(Component* component, float delay) {
   }
   if (component->destroyQueued_) return;
   component->destroyQueued_ = true;
+  StructureChanged();
   UnlistFromPasses(*component);
   componentDestroyQueue_.emplace_back(component);
 }
@@ -387,10 +390,12 @@ void Engine::DestroyComponentNow(Component& component) {
   }
   if (component.awoken_) component.OnDestroy();
   std::erase_if(owner.components_, [&](const auto& c) { return c.get() == &component; });
+  StructureChanged();
 }
 
 void Engine::DestroyNow(GameObject& object) {
   object.destroyQueued_ = true;
+  StructureChanged();
   NotifyDisable(object, true);
   // Take it out of its owner; the unique_ptr frees the subtree and empties its handles.
   if (Transform* parent = object.transform().parent()) {

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/structure_version.h"
 
 #include <cassert>
 
@@ -58,6 +59,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, const Compon
   added->engine_ = engine_;
   added->type_ = type;
   components_.push_back(std::move(component));
+  StructureChanged();
   if (init) init(*added);
   if (live_) RefreshActivity();
   return added;

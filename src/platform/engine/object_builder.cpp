@@ -5,6 +5,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/structure_version.h"
 #include "platform/engine/template.h"
 
 #include <fmt/format.h>
@@ -149,6 +150,7 @@ void ObjectBuilder::Fill(GameObject& object, const DataNode& node, bool fromTemp
         auto child = Build(childNode);
         if (!child) continue;
         child->transform().parent_ = &transform;
+        StructureChanged();
         child->transform().MarkChanged();
         transform.children_.push_back(std::move(child));
       }
@@ -181,6 +183,7 @@ void ObjectBuilder::ReadComponent(GameObject& object, const DataNode& node) {
   component->engine_ = &object.engine();
   component->type_ = type;
   object.components_.push_back(std::move(created));
+  StructureChanged();
 
   ReadComponentFields(*component, *type, node);
 }
@@ -221,6 +224,7 @@ GameObject* Template::Instantiate(Engine& engine, const glm::vec3* position, con
   GameObject* created = object.get();
   if (parent) {
     created->transform().parent_ = parent;
+    StructureChanged();
     created->transform().MarkChanged();
     created->SetScene(parent->gameObject().scene());
     parent->children_.push_back(std::move(object));

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/structure_version.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -175,6 +176,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   assert(owned && "object is not owned by a scene or a parent");
   parent_ = parent;
+  StructureChanged();
   MarkChanged();
   if (parent) {
     Scene* scene = parent->gameObject().scene();

@@ -3,6 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/registry.h"
+#include "platform/engine/structure_version.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
@@ -56,7 +57,16 @@ Bounds Collider::bounds() const {
   return Bounds::FromMinMax(box.min, box.max);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  // Every hit a query answers asks this: the walk up the parents is done again only after some
+  // object's components or parent changed.
+  const std::uint64_t version = StructureVersion();
+  if (attachedVersion_ != version) {
+    attachedBody_ = gameObject().GetComponentInParent<Rigidbody>();
+    attachedVersion_ = version;
+  }
+  return attachedBody_;
+}
 
 bool Collider::inWorld() const {
   return system_ && !id_.IsNull() && system_->world().IsValid(id_) && system_->world().IsEnabled(id_);

@@ -101,6 +101,8 @@ class Collider : public Component {
   physics::Pose syncedPose_;    ///< the transform's pose as last pushed or written back
   std::uint32_t syncedVersion_ = 0;  ///< the transform's pose version last compared (0: none)
   int syncedLayer_ = 0;
+  mutable Rigidbody* attachedBody_ = nullptr;  ///< attachedRigidbody() as last worked out
+  mutable std::uint64_t attachedVersion_ = 0;  ///< the structure version it was worked out at
 };
 
 class BoxCollider final : public Collider {

@@ -273,6 +273,41 @@ TEST_F(Controller, ClimbsAStepUnderItsOffsetStopsAtAWallAndIsHitByRays) {
 namespace sr::testing {
 namespace {
 
+class AttachedBody : public PhysicsSceneTest {};
+
+// The body a collider moves with is remembered between questions; every change of components
+// or parents in between must show in the next answer.
+TEST_F(AttachedBody, FollowsBodiesAddedAndDestroyedAndParentsChanged) {
+  Load(R"(
+  - name: Cart
+    components: [{type: BoxCollider}]
+    children:
+      - name: Wheel
+        components: [{type: SphereCollider}]
+  - name: Truck
+    components: [{type: BoxCollider}, {type: Rigidbody, isKinematic: true}]
+)");
+  auto& wheel = Get<SphereCollider>("Wheel");
+  auto& truckBody = Get<Rigidbody>("Truck");
+  EXPECT_EQ(wheel.attachedRigidbody(), nullptr);
+
+  Rigidbody* cartBody = Object("Cart").AddComponent<Rigidbody>([](Rigidbody& b) { b.set_isKinematic(true); });
+  EXPECT_EQ(wheel.attachedRigidbody(), cartBody);
+  EXPECT_EQ(Get<BoxCollider>("Cart").attachedRigidbody(), cartBody);
+
+  Rigidbody* wheelBody = Object("Wheel").AddComponent<Rigidbody>([](Rigidbody& b) { b.set_isKinematic(true); });
+  EXPECT_EQ(wheel.attachedRigidbody(), wheelBody);  // its own object's body comes first
+  test->Destroy(wheelBody);
+  EXPECT_EQ(wheel.attachedRigidbody(), cartBody);  // queued for destruction: already gone
+  test.Step();
+  EXPECT_EQ(wheel.attachedRigidbody(), cartBody);
+
+  Object("Wheel").transform().SetParent(&Object("Truck").transform());
+  EXPECT_EQ(wheel.attachedRigidbody(), &truckBody);
+  Object("Wheel").transform().SetParent(nullptr);
+  EXPECT_EQ(wheel.attachedRigidbody(), nullptr);
+}
+
 TEST(ColliderData, OutOfRangeValuesAreReportedByObjectAndFieldAndReplaced) {
   TestEngine test(std::map<std::string, std::string>{{"build.yaml", "scenes: [S]"},
                    {"scenes/S.yaml", R"(objects:
