@@ -36,22 +36,39 @@ namespace {
 using sr::testing::SourceDir;
 using sr::testing::TempDir;
 
+// A fresh headless engine on the shipped data and the data folder given, the bot's input joined
+// to the game's, at the main menu. Its log stays off the console.
+struct BotWorld {
+  explicit BotWorld(const std::filesystem::path& dataFolder) : engine(Options(dataFolder)), systems(InstallSystems(engine)) {
+    systems.input.AddSource(script);
+    EXPECT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
+  }
+  ~BotWorld() {
+    engine.application().NotifyQuitting();
+    engine.NotifyQuit();
+  }
+  static EngineOptions Options(const std::filesystem::path& dataFolder) {
+    EngineOptions options;
+    options.gameDataDir = SourceDir() / "data";
+    options.persistentDir = dataFolder;
+    options.seed = 7;
+    options.headless = true;
+    return options;
+  }
+
+  log::Capture log;
+  input::ScriptedInputSource script;
+  Engine engine;
+  GameSystems systems;
+};
+
 // One bot run in a fresh engine on the shipped data, with the data folder given.
 std::vector<BotLevelResult> PlayWithBot(const std::filesystem::path& dataFolder, std::vector<std::string> levels,
                                         bool* allCleared = nullptr, BotAim aim = BotAim::Manual,
                                         int* firePresses = nullptr) {
-  log::Capture quiet;  // the run's log stays off the console
-  EngineOptions options;
-  options.gameDataDir = SourceDir() / "data";
-  options.persistentDir = dataFolder;
-  options.seed = 7;
-  options.headless = true;
-  Engine engine(options);
-  GameSystems systems = InstallSystems(engine);
-  input::ScriptedInputSource script;
-  systems.input.AddSource(script);
-  EXPECT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
-  CampaignBot bot(engine, script, BotOptions{std::move(levels), 120.0f, aim});
+  BotWorld world(dataFolder);
+  Engine& engine = world.engine;
+  CampaignBot bot(engine, world.script, BotOptions{std::move(levels), 120.0f, aim});
   for (int frame = 0; frame < 60 * 60 * 10 && !bot.Done(); ++frame) {
     bot.BeforeFrame();
     engine.Frame(1.0f / 60.0f);
@@ -59,8 +76,6 @@ std::vector<BotLevelResult> PlayWithBot(const std::filesystem::path& dataFolder,
   EXPECT_TRUE(bot.Done());
   if (allCleared) *allCleared = bot.AllCleared();
   if (firePresses) *firePresses = bot.firePresses();
-  engine.application().NotifyQuitting();
-  engine.NotifyQuit();
   return bot.results();
 }
 
@@ -125,20 +140,12 @@ TEST(CampaignBot, ClearsTheFirstLevelWithAimAssistAndWithAutofire) {
 // rest the whole run while the stick is pushed, and the hands never used keys or mouse.
 TEST(CampaignBot, ClearsTheFirstLevelByTouchAlone) {
   TempDir folder;
-  log::Capture quiet;
-  EngineOptions options;
-  options.gameDataDir = SourceDir() / "data";
-  options.persistentDir = folder.path();
-  options.seed = 7;
-  options.headless = true;
-  Engine engine(options);
-  GameSystems systems = InstallSystems(engine);
-  input::ScriptedInputSource script;
-  systems.input.AddSource(script);
-  ASSERT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
+  BotWorld world(folder.path());
+  Engine& engine = world.engine;
+  GameSystems& systems = world.systems;
   BotOptions botOptions{{"Harbor"}, 120.0f};
   botOptions.touchLevels = {"Harbor"};
-  CampaignBot bot(engine, script, botOptions);
+  CampaignBot bot(engine, world.script, botOptions);
   int stickFrames = 0;
   int lookFrames = 0;
   float keyAxes = 0.0f;
@@ -161,25 +168,14 @@ TEST(CampaignBot, ClearsTheFirstLevelByTouchAlone) {
   EXPECT_GT(stickFrames, 300) << "the walk to the goal was on the stick";
   EXPECT_GT(lookFrames, 60) << "the view turned by dragging on the right half";
   EXPECT_GT(bot.handCounts().fingerTaps, 5) << "menus and buttons were tapped";
-  engine.application().NotifyQuitting();
-  engine.NotifyQuit();
 }
 
 // The window losing the focus mid-level opens the pause menu: the bot resumes and plays on.
 TEST(CampaignBot, ResumesWhenTheLevelPausesForALostFocus) {
   TempDir folder;
-  log::Capture quiet;
-  EngineOptions options;
-  options.gameDataDir = SourceDir() / "data";
-  options.persistentDir = folder.path();
-  options.seed = 7;
-  options.headless = true;
-  Engine engine(options);
-  GameSystems systems = InstallSystems(engine);
-  input::ScriptedInputSource script;
-  systems.input.AddSource(script);
-  ASSERT_TRUE(engine.scenes().LoadSceneNow("MainMenu"));
-  CampaignBot bot(engine, script, BotOptions{{"Harbor"}, 120.0f});
+  BotWorld world(folder.path());
+  Engine& engine = world.engine;
+  CampaignBot bot(engine, world.script, BotOptions{{"Harbor"}, 120.0f});
   int focusLostAt = -1;
   for (int frame = 0; frame < 60 * 60 * 3 && !bot.Done(); ++frame) {
     bot.BeforeFrame();
@@ -192,12 +188,10 @@ TEST(CampaignBot, ResumesWhenTheLevelPausesForALostFocus) {
   }
   EXPECT_GE(focusLostAt, 0);
   int resumes = 0;
-  for (const log::Line& line : quiet.Lines()) resumes += line.text == "Bot: resume from the pause menu";
+  for (const log::Line& line : world.log.Lines()) resumes += line.text == "Bot: resume from the pause menu";
   EXPECT_EQ(resumes, 1) << "the pause menu came up once and the bot took it";
   ASSERT_EQ(bot.results().size(), 1u);
   EXPECT_EQ(bot.results()[0].result, "cleared");
-  engine.application().NotifyQuitting();
-  engine.NotifyQuit();
 }
 
 TEST(CampaignBot, TheSameSeedPlaysTheSameRun) {
