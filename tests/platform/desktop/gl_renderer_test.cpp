@@ -53,6 +53,11 @@ struct RenderRig {
     return true;
   }
   PngImage Picture() { return gl->ReadPixels(size); }
+  // The colour `picture` shows where `camera` sees the world point (screen y runs up, rows down).
+  glm::vec3 PixelOf(const PngImage& picture, const Camera& camera, glm::vec3 world) const {
+    const glm::vec3 screen = camera.WorldToScreenPoint(world);
+    return PixelAt(picture, static_cast<int>(screen.x), size.y - 1 - static_cast<int>(screen.y));
+  }
   ~RenderRig() { Screen::SetSize(1280, 720); }
 };
 
@@ -160,10 +165,7 @@ TEST(GlRendererColours, UnlitFogAndLocalLights) {
   if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
   ASSERT_TRUE(rig.test.LoadScene("Colours"));
   const Camera* camera = Camera::main(rig.test.engine());
-  auto pixelOf = [&](const PngImage& picture, glm::vec3 world) {
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    return PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
-  };
+  auto pixelOf = [&](const PngImage& picture, glm::vec3 world) { return rig.PixelOf(picture, *camera, world); };
   rig.test.Step(1);
   PngImage picture = rig.Picture();
   const glm::vec3 unlit = pixelOf(picture, {-2, 0, 5.5f});
@@ -229,8 +231,7 @@ TEST(GlRendererBatches, MeshesAlikeShareADrawAndKeepTheirPlaceAndColour) {
   for (Case c : {Case{-4, {1, 0, 0}}, Case{-3, {0, 0, 0}}, Case{-2, {0, 0, 1}}, Case{0, {1, 0, 0}}, Case{2, {1, 0, 0}},
                  Case{3, {0, 0, 0}}, Case{4, {1, 0, 0}}}) {
     SCOPED_TRACE(::testing::Message() << "x " << c.x);
-    const glm::vec3 screen = camera->WorldToScreenPoint({c.x, 0, 7.5f});
-    const glm::vec3 pixel = PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+    const glm::vec3 pixel = rig.PixelOf(picture, *camera, {c.x, 0, 7.5f});
     EXPECT_NEAR(pixel.r, c.color.r, 0.01f);
     EXPECT_NEAR(pixel.g, c.color.g, 0.01f);
     EXPECT_NEAR(pixel.b, c.color.b, 0.01f);
@@ -247,10 +248,7 @@ TEST(GlRendererColours, AReducedRenderScaleFillsTheScreen) {
   if (!rig.Open(error)) GTEST_SKIP() << "no OpenGL context: " << error;
   ASSERT_TRUE(rig.test.LoadScene("Colours"));
   const Camera* camera = Camera::main(rig.test.engine());
-  auto pixelOf = [&](const PngImage& picture, glm::vec3 world) {
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    return PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
-  };
+  auto pixelOf = [&](const PngImage& picture, glm::vec3 world) { return rig.PixelOf(picture, *camera, world); };
   for (float scale : {0.5f, 0.8f}) {
     SCOPED_TRACE(scale);
     rig.render->SetQuality({.renderScale = scale});
@@ -298,10 +296,7 @@ TEST(GlRendererColours, SpotAndPointLightsTogether) {
   const Camera* camera = Camera::main(rig.test.engine());
   rig.test.Step(1);
   const PngImage picture = rig.Picture();
-  auto pixelOf = [&](glm::vec3 world) {
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    return PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
-  };
+  auto pixelOf = [&](glm::vec3 world) { return rig.PixelOf(picture, *camera, world); };
   const glm::vec3 right = pixelOf({1.5f, 0, 5.5f});
   EXPECT_GT(right.r, 0.3f) << "inside the spot's cone";
   EXPECT_LT(right.g, 0.02f) << "beyond the point light's range";
@@ -367,9 +362,7 @@ TEST(GlRendererTextures, SixteenBitPaletteAndInterlacedPngsDraw) {
     const glm::vec3 centre = rig.test.Find(name)->transform().position() - glm::vec3(0, 0, 0.9f);  // the front face
     std::vector<glm::vec3> seen;
     for (glm::vec2 quarter : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
-      const glm::vec3 screen = camera->WorldToScreenPoint(centre + glm::vec3(quarter * 0.45f, 0));
-      const glm::vec3 colour =
-          PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+      const glm::vec3 colour = rig.PixelOf(picture, *camera, centre + glm::vec3(quarter * 0.45f, 0));
       const bool isPure = std::any_of(std::begin(pure), std::end(pure),
                                       [&](glm::vec3 p) { return glm::length(colour - p) < 0.05f; });
       EXPECT_TRUE(isPure) << colour.r << ", " << colour.g << ", " << colour.b;
@@ -424,8 +417,7 @@ TEST(GlRendererDecals, AMarkInTheSurfacesPlaneCoversItFarAwayAndAtAGrazingAngle)
     int white = 0, seen = 0;
     for (float a = -0.35f; a <= 0.35f; a += 0.05f) {
       for (float b = -0.35f; b <= 0.35f; b += 0.05f) {
-        const glm::vec3 screen = camera->WorldToScreenPoint(centre + u * a + v * b);
-        const glm::vec3 p = PixelAt(picture, static_cast<int>(screen.x), rig.size.y - 1 - static_cast<int>(screen.y));
+        const glm::vec3 p = rig.PixelOf(picture, *camera, centre + u * a + v * b);
         white += p.r > 0.5f;
         ++seen;
       }
