@@ -4,10 +4,15 @@
 
 namespace sr::player {
 
+GlobalGameSetting* LiveOptions() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->gss.get() : nullptr;
+}
+
 const GlobalGameSetting& Options() {
   static const GlobalGameSetting kDefaults{};
-  if (GameManager* gm = GameManager::Instance(); gm && gm->gss) return *gm->gss;
-  return kDefaults;
+  const GlobalGameSetting* live = LiveOptions();
+  return live ? *live : kDefaults;
 }
 
 }  // namespace sr::player

@@ -7,5 +7,7 @@
 namespace sr::player {
 
 const GlobalGameSetting& Options();
+// The game manager's settings themselves, to change; null without a game manager.
+GlobalGameSetting* LiveOptions();
 
 }  // namespace sr::player

@@ -12,6 +12,7 @@
 #include "platform/input/input_system.h"
 #include "player/graphics_quality.h"
 #include "player/key_bindings.h"
+#include "player/player_options.h"
 #include "player/player_settings.h"
 
 #include <algorithm>
@@ -39,11 +40,6 @@ int FrameRateStep(int cap) {
     if (cap > 0 && steps[i] > 0 && std::abs(steps[i] - cap) < std::abs(steps[best] - cap)) best = i;
   }
   return best;
-}
-
-GlobalGameSetting* Options() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->gss.get() : nullptr;
 }
 
 void SetText(const Ref<ui::Text>& label, std::string text) {
@@ -98,7 +94,7 @@ void SettingsMenu::Apply(Engine& engine, bool bindings) {
   }
   RadioSoundManager::showSubtitles = s.subtitles;
   for (RadioSoundManager* radio : engine.FindObjectsOfType<RadioSoundManager>()) radio->ShowSubtitles(s.subtitles);
-  if (const GlobalGameSetting* gss = Options()) engine.application().SetQualityLevel(gss->QualitSettingIdx);
+  if (const GlobalGameSetting* gss = LiveOptions()) engine.application().SetQualityLevel(gss->QualitSettingIdx);
   if (!bindings) return;
   auto* inputs = engine.GetSystem<input::InputSystem>();
   if (!inputs) return;
@@ -137,7 +133,7 @@ void SettingsMenu::ShowValues() {
   if (musicVolume) musicVolume->SetValueWithoutNotify(s.musicVolume);
   if (effectsVolume) effectsVolume->SetValueWithoutNotify(s.effectsVolume);
   if (quality) {
-    const GlobalGameSetting* gss = Options();
+    const GlobalGameSetting* gss = LiveOptions();
     quality->SetValueWithoutNotify(gss ? gss->QualitSettingIdx : engine().application().qualityLevel());
   }
   SetText(mouseSensitivityText, fmt::format("{:.1f}", s.mouseSensitivity));
@@ -165,7 +161,7 @@ void SettingsMenu::ReadWidgets() {
   if (musicVolume) s.musicVolume = musicVolume->value();
   if (effectsVolume) s.effectsVolume = effectsVolume->value();
   s.Clamp();
-  if (GlobalGameSetting* gss = Options(); gss && quality && quality->value() != gss->QualitSettingIdx) {
+  if (GlobalGameSetting* gss = LiveOptions(); gss && quality && quality->value() != gss->QualitSettingIdx) {
     gss->QualitSettingIdx = quality->value();
     qualityChanged_ = true;
   }
