@@ -12,9 +12,16 @@
 #include "platform/engine/template.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace sr {
+
+std::size_t engine_detail::NewSystemKey() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 namespace {
 Engine* current_engine = nullptr;
 // Components a pass asks the memory for ahead of the one it calls.

@@ -27,6 +27,18 @@ class Resources;
 class SceneManager;
 class Template;
 
+namespace engine_detail {
+// A small number per system type, handed out on first use. The engine files its systems by it,
+// so a lookup (every scene query makes one) is an index into a table rather than a hash of the
+// type's name.
+std::size_t NewSystemKey();
+template <class T>
+std::size_t SystemKey() {
+  static const std::size_t key = NewSystemKey();
+  return key;
+}
+}  // namespace engine_detail
+
 // A service the frame calls at fixed points. Every hook is optional.
 class EngineSystem {
  public:
@@ -179,7 +191,7 @@ class Engine {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<ScheduledInvoke> invokes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  std::vector<EngineSystem*> systemsByKey_;  ///< by engine_detail::SystemKey; null where none
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<SceneManager> scenes_;
@@ -210,7 +222,9 @@ template <class T, class... Args>
 T& Engine::AddSystem(Args&&... args) {
   auto system = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *system;
-  systemsByType_[typeid(T)] = system.get();
+  const std::size_t key = engine_detail::SystemKey<T>();
+  if (systemsByKey_.size() <= key) systemsByKey_.resize(key + 1, nullptr);
+  systemsByKey_[key] = system.get();
   systems_.push_back(std::move(system));
   return ref;
 }
@@ -224,8 +238,8 @@ T& Engine::Service() {
 
 template <class T>
 T* Engine::GetSystem() const {
-  auto it = systemsByType_.find(typeid(T));
-  return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  const std::size_t key = engine_detail::SystemKey<T>();
+  return key < systemsByKey_.size() ? static_cast<T*>(systemsByKey_[key]) : nullptr;
 }
 
 }  // namespace sr
