@@ -164,13 +164,15 @@ struct QueryTree::Slabs {
 };
 
 // Entry and exit distances of the sweep through a node's box grown by its radius, clipped to
-// [0, tMax]. Branch-free, and four-wide where the machine has SSE; the fourth lane holds the
-// node's links and is ignored.
+// [0, tMax]. Branch-free, and four-wide where the machine has SSE. The fourth lane holds the
+// node's links and is cleared before any arithmetic: read as a float, a small index or layer
+// word is a denormal, and adding one sends every test down the processor's slow path.
 inline bool QueryTree::SlabTest(const Node& n, const Slabs& k, float tMax, float& tEnter,
                                 float& tExit) {
 #if defined(__SSE2__)
-  const __m128 a = _mm_mul_ps(_mm_add_ps(_mm_load_ps(n.min), k.low), k.inverse);
-  const __m128 b = _mm_mul_ps(_mm_add_ps(_mm_load_ps(n.max), k.high), k.inverse);
+  const __m128 box = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  const __m128 a = _mm_mul_ps(_mm_add_ps(_mm_and_ps(_mm_load_ps(n.min), box), k.low), k.inverse);
+  const __m128 b = _mm_mul_ps(_mm_add_ps(_mm_and_ps(_mm_load_ps(n.max), box), k.high), k.inverse);
   const __m128 near = _mm_min_ps(a, b);
   const __m128 far = _mm_max_ps(a, b);
   __m128 enter = _mm_max_ss(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)));
