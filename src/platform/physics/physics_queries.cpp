@@ -79,10 +79,27 @@ LeafHit MeshLeaf(const ColliderSlot& slot, const Sweep& s, float t0, float t1) {
   return hit;
 }
 
+// Whether the sweep stays clear of the ball around a solid shape up to tMax: most of what a
+// wide sweep's bounds test lets through (the far corners of a turned limb's box) is answered
+// here, before the shape's own frame is worked out. Conservative: a shape it passes may still
+// be missed by the exact test.
+bool SweepPassesBy(const QueryShape& q, const Sweep& s, float tMax) {
+  const float ball = q.type == ShapeType::Box ? glm::length(q.dims) : q.dims.x + q.dims.y;
+  const float reach = ball + s.radius;
+  const glm::vec3 toCentre = q.position - s.origin;
+  const float along = glm::dot(toCentre, s.direction);
+  if (along - reach > tMax) return true;  // the first touch would lie beyond tMax
+  // Nearest approach of the swept centre, which starts at the origin and only moves forward.
+  const float nearest = along > 0.0f ? glm::dot(toCentre, toCentre) - along * along
+                                     : glm::dot(toCentre, toCentre);
+  return nearest > reach * reach;
+}
+
 LeafHit CastLeaf(const PhysicsWorld::Impl& w, std::uint32_t index, const Sweep& s, float tMax,
                  float leafEnter, float leafExit) {
   const QueryShape& q = w.queryShapes[index];
   if (q.type == ShapeType::Mesh) return MeshLeaf(w.colliders[index], s, leafEnter, leafExit);
+  if (SweepPassesBy(q, s, tMax)) return {};
   const glm::quat inverse = glm::conjugate(q.rotation);
   const glm::vec3 o = inverse * (s.origin - q.position);
   const glm::vec3 d = inverse * s.direction;
