@@ -3,6 +3,7 @@
 #include "core/game_layers.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/structure_version.h"
 #include "platform/engine/transform.h"
 #include "platform/fps/player_event_hub.h"
 #include "platform/physics/collider.h"
@@ -51,13 +52,23 @@ bool EnemyTracking::Check(const glm::vec3& eye, const glm::vec3& forward, bool m
   return true;
 }
 
+const std::vector<Collider*>& EnemyTracking::PartsOfCurrent() {
+  const Transform* candidate = current_.get();
+  if (candidate != partsOf_ || StructureVersion() != partsVersion_) {
+    parts_ = candidate ? candidate->gameObject().GetComponents<Collider>() : std::vector<Collider*>{};
+    partsOf_ = candidate;
+    partsVersion_ = StructureVersion();
+  }
+  return parts_;
+}
+
 void EnemyTracking::Track(const glm::vec3& eye, const glm::vec3& forward,
                           const std::function<void(const glm::vec3&)>& turn) {
   tracking_ = false;
   if (!current_) return;
   // Only the candidate's own colliders can confirm it, so the collecting sweep is asked about
   // those alone: the same hits, without meeting the scenery and the crowd all along the view.
-  const std::vector<Collider*> parts = current_->gameObject().GetComponents<Collider>();
+  const std::vector<Collider*>& parts = PartsOfCurrent();
   std::optional<glm::vec3> target;  // where each step turns: the same for every hit this tick
   for (Collider* part : parts) {
     // A dying enemy's parts leave the enemy layers: the assist lets go of a body on the ground.

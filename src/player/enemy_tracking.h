@@ -17,8 +17,10 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace sr {
 class Collider;
@@ -60,6 +62,9 @@ class EnemyTracking {
 
  private:
   Transform* TransformOf(Collider& collider);
+  // The candidate's colliders, gathered again only when the candidate changes or any object
+  // gains or loses a component.
+  const std::vector<Collider*>& PartsOfCurrent();
 
   struct Known {
     Ref<Collider> collider;
@@ -68,6 +73,9 @@ class EnemyTracking {
   std::unordered_map<const Collider*, Known> enemies_;
   Ref<Transform> current_;
   bool tracking_ = false;
+  std::vector<Collider*> parts_;
+  const Transform* partsOf_ = nullptr;
+  std::uint64_t partsVersion_ = 0;
 };
 
 }  // namespace sr::player
