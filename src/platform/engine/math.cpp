@@ -161,9 +161,15 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
 }
 
 glm::quat QuatFromEuler(const glm::vec3& degrees) {
-  const glm::dquat yaw = glm::angleAxis(degrees.y * kRadD, glm::dvec3(0, 1, 0));
-  const glm::dquat pitch = glm::angleAxis(degrees.x * kRadD, glm::dvec3(1, 0, 0));
-  const glm::dquat roll = glm::angleAxis(degrees.z * kRadD, glm::dvec3(0, 0, 1));
+  // Most rotations made here turn about one or two axes (a body's yaw, a look without roll):
+  // a zero angle is the identity exactly, and skipping its sine and cosine leaves the product
+  // as it was.
+  auto about = [](float angle, const glm::dvec3& axis) {
+    return angle == 0.0f ? glm::dquat(1.0, 0.0, 0.0, 0.0) : glm::angleAxis(angle * kRadD, axis);
+  };
+  const glm::dquat yaw = about(degrees.y, glm::dvec3(0, 1, 0));
+  const glm::dquat pitch = about(degrees.x, glm::dvec3(1, 0, 0));
+  const glm::dquat roll = about(degrees.z, glm::dvec3(0, 0, 1));
   return ToFloat(yaw * pitch * roll);
 }
 
