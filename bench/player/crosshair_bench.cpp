@@ -4,7 +4,8 @@
 // autofire ray, then the step's picking sphere, line test and collecting sphere (with the view
 // turns they give). Only those calls are timed; a whole engine frame runs between iterations,
 // so the crowd moves and the probes meet it where it is. Counters: the mean of each part (the
-// ray, the pick with its line test, the follow), the share of steps that followed an enemy.
+// ray, the pick with its line test, the follow), the median iteration, the share of steps that
+// followed an enemy.
 #include "ai/health_script.h"
 #include "ai/npc_controller.h"
 #include "ai/wake_zone.h"
@@ -26,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -108,6 +110,8 @@ void BM_CrosshairProbesWith30AwakeEnemies(benchmark::State& state) {
     return;
   }
   double parts[3] = {};
+  std::vector<double> steps;  // each iteration's probes, for the median
+  steps.reserve(static_cast<std::size_t>(state.max_iterations));
   int tracked = 0;
   int dead = 0;
   int frames = 0;
@@ -126,6 +130,7 @@ void BM_CrosshairProbesWith30AwakeEnemies(benchmark::State& state) {
     parts[1] += std::chrono::duration<double, std::micro>(t2 - t1).count();
     parts[2] += std::chrono::duration<double, std::micro>(end - t2).count();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    steps.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     tracked += harbor.crosshair->m_Tracking();
     dead += harbor.health->IsDead();
     ++frames;
@@ -134,6 +139,12 @@ void BM_CrosshairProbesWith30AwakeEnemies(benchmark::State& state) {
   state.counters["ray_us"] = parts[0] / std::max(frames, 1);
   state.counters["pick_us"] = parts[1] / std::max(frames, 1);
   state.counters["track_us"] = parts[2] / std::max(frames, 1);
+  // A shared machine stalls the odd iteration for far longer than the probes take; the median
+  // step is what a typical physics step pays.
+  if (!steps.empty()) {
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    state.counters["median_us"] = steps[steps.size() / 2];
+  }
   state.counters["enemies"] = harbor.awake;
   state.counters["steps_following"] = static_cast<double>(tracked) / std::max(frames, 1);
   state.counters["colliders_known"] = static_cast<double>(harbor.crosshair->tracking().known());
