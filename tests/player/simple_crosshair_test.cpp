@@ -195,6 +195,35 @@ TEST_F(SimpleCrosshairTest, TwoCollidersOfOneEnemyGiveTwoTurnSteps) {
   EXPECT_GT(turned[1], turned[0] * 1.5f);
 }
 
+// The follow keeps the candidate's colliders between steps: one it gains is a second turn step
+// at once, and one it loses is neither probed nor turned for.
+TEST_F(SimpleCrosshairTest, TheFollowSeesCollidersTheCandidateGainsAndLoses) {
+  Add(false, true);
+  crosshair->set_enabled(false);
+  camera->SetLook({0, 0});
+  GameObject& enemy = AddEnemy({0.6f, kEye.y, 15});
+  auto turnOfOneStep = [&] {
+    const float before = yaw();
+    ProbeStep();
+    return yaw() - before;
+  };
+  const float one = turnOfOneStep();
+  ASSERT_GT(one, 0);
+  auto* extra = enemy.AddComponent<SphereCollider>([](SphereCollider& s) {
+    s.set_radius(0.3f);
+    s.set_center({0, 0.6f, 0});
+  });
+  Physics::SyncTransforms();
+  const float two = turnOfOneStep();
+  EXPECT_GT(two, one * 1.5f) << "the gained collider gives a second turn step";
+  test->Destroy(extra);
+  test.Step();
+  const float again = turnOfOneStep();
+  EXPECT_GT(again, 0);
+  EXPECT_LT(again, two * 0.75f) << "the lost collider gives no step";
+  EXPECT_TRUE(crosshair->m_Tracking());
+}
+
 // A shot's recoil kicks the camera for a moment; the assist turns the aim, so the kick is not
 // folded into it (else every shot would walk the view off the enemy it holds).
 TEST_F(SimpleCrosshairTest, TheAssistTurnsTheAimNotTheRecoilKick) {
