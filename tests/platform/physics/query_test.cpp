@@ -1,11 +1,13 @@
 // Rays, line tests, sphere casts and overlaps on the fixture scene, as tables of cases.
 
 #include "fixture_scene.h"
+#include "platform/physics/shape_cast.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -444,6 +446,59 @@ TEST(Colliders, ALayerChangeReachesABuiltTree) {
   world.SetLayer(row[43], layers::kDefault);
   EXPECT_FALSE(world.SphereCast({3, 5, 4}, 0.5f, down, kInfinity, enemies));
   EXPECT_EQ(world.SphereCast({3, 5, 4}, 0.5f, down, kInfinity)->collider, row[43]);
+}
+
+// Sweeps that pass a turned limb close by, graze it or meet it: the world's answer is the
+// exact test's in the shape's own frame, so the cheap tests in front of it never drop a hit.
+TEST(SphereCast, AgreesWithTheExactTestNearTurnedLimbs) {
+  const glm::vec3 centre(1, 1, 2);
+  const glm::quat turn = glm::normalize(glm::quat(0.9f, 0.3f, -0.2f, 0.25f));
+  struct Limb {
+    Shape shape;
+    const char* name;
+  };
+  const Limb limbs[] = {{Shape::Box({0.12f, 0.62f, 0.12f}), "box"},
+                        {Shape::Capsule(0.1f, 0.8f), "capsule"}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> across(-1.0f, 1.0f);
+  for (const Limb& limb : limbs) {
+    SCOPED_TRACE(limb.name);
+    PhysicsWorld world;
+    ColliderDesc desc;
+    desc.shape = limb.shape;
+    desc.pose.position = centre;
+    desc.pose.rotation = turn;
+    const ColliderId id = world.AddCollider(desc);
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const glm::vec3 origin = centre + glm::vec3(across(random), across(random), across(random)) * 4.0f;
+      // Aimed within about a metre and a half of the centre: hits, grazes and near misses.
+      const glm::vec3 aim = centre + glm::vec3(across(random), across(random), across(random)) * 1.5f;
+      if (glm::length(aim - origin) < 1e-3f) continue;
+      const glm::vec3 direction = glm::normalize(aim - origin);
+      const float radius = 0.05f + 0.95f * (across(random) * 0.5f + 0.5f);
+      const float reach = i % 3 ? kInfinity : 3.0f;
+      const glm::quat back = glm::conjugate(turn);
+      const glm::vec3 o = back * (origin - centre), d = back * direction;
+      const cast::Result exact =
+          limb.shape.type == ShapeType::Box
+              ? cast::SphereVsBox(o, d, radius, reach, limb.shape.size * 0.5f)
+              : cast::SphereVsCapsule(o, d, radius, reach, 0.5f * limb.shape.height - limb.shape.radius,
+                                      limb.shape.radius);
+      const auto hit = world.SphereCast(origin, radius, direction, reach);
+      if (exact.outcome == cast::Outcome::Hit) {
+        ++hits;
+        ASSERT_TRUE(hit) << "sweep " << i;
+        EXPECT_EQ(hit->collider, id);
+        EXPECT_NEAR(hit->distance, exact.t, 1e-4f) << "sweep " << i;
+      } else {
+        ++misses;
+        EXPECT_FALSE(hit) << "sweep " << i;
+      }
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(misses, 200);
+  }
 }
 
 TEST(Queries, IgnoreOneCollider) {
