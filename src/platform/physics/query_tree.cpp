@@ -34,13 +34,14 @@ Sweep MakeBoxSweep(glm::vec3 origin, glm::vec3 direction, glm::vec3 extents) {
 namespace {
 
 constexpr float kBig = std::numeric_limits<float>::max();
-// What an absent leaf holds: unions pass over it.
+// What an unused lane or a departed leaf holds: unions pass over it.
 constexpr Aabb kEmpty{glm::vec3(kBig), glm::vec3(-kBig)};
 
 inline float HalfArea(glm::vec3 min, glm::vec3 max) {
   const glm::vec3 e = glm::max(max - min, glm::vec3(0.0f));
   return e.x * e.y + e.y * e.z + e.z * e.x;
 }
+inline float HalfArea(const Aabb& box) { return HalfArea(box.min, box.max); }
 
 }  // namespace
 
@@ -63,7 +64,7 @@ void QueryTree::Insert(std::uint32_t slot, const Aabb& bounds, std::uint32_t lay
   present_[slot] = 1;
   ++presentCount_;
   if (leafOf_[slot] >= 0) {
-    SetLeaf(leafOf_[slot], bounds, layers);
+    SetLane(leafOf_[slot], bounds, layers);
     MarkAbove(leafOf_[slot]);
     refitDue_ = true;
   } else if (leafOf_[slot] == kNoLeaf) {
@@ -77,9 +78,9 @@ void QueryTree::Erase(std::uint32_t slot) {
   present_[slot] = 0;
   --presentCount_;
   if (leafOf_[slot] < 0) return;  // pending: skipped until the rebuild drops it
-  // The boxes above still hold the empty leaf's old box: queries only look in vain there
+  // The boxes above still hold the emptied leaf's old box: queries only look in vain there
   // until the next refit shrinks them.
-  SetLeaf(leafOf_[slot], kEmpty, 0);
+  SetLane(leafOf_[slot], kEmpty, 0);
   MarkAbove(leafOf_[slot]);
 }
 
@@ -88,32 +89,50 @@ void QueryTree::Move(std::uint32_t slot, const Aabb& bounds, std::uint32_t layer
   bounds_[slot] = bounds;
   layers_[slot] = layers;
   if (!present_[slot] || leafOf_[slot] < 0) return;
-  SetLeaf(leafOf_[slot], bounds, layers);
+  SetLane(leafOf_[slot], bounds, layers);
   MarkAbove(leafOf_[slot]);
   refitDue_ = true;
 }
 
-void QueryTree::Fit(std::int32_t node) {
-  Node& n = nodes_[std::size_t(node)];
-  const Node& l = nodes_[std::size_t(node) + 1];
-  const Node& r = nodes_[std::size_t(n.right)];
+void QueryTree::SetLane(std::int32_t lane, const Aabb& bounds, std::uint32_t layers) {
+  Node& n = nodes_[std::size_t(lane / kWidth)];
+  const int l = lane % kWidth;
   for (int i = 0; i < 3; ++i) {
-    n.min[i] = std::min(l.min[i], r.min[i]);
-    n.max[i] = std::max(l.max[i], r.max[i]);
+    n.min[i][l] = bounds.min[i];
+    n.max[i][l] = bounds.max[i];
   }
-  n.layers = l.layers | r.layers;
+  n.layers[l] = layers;
 }
 
-float QueryTree::InternalArea(std::int32_t node) const {
+Aabb QueryTree::LaneBox(std::int32_t lane) const {
+  const Node& n = nodes_[std::size_t(lane / kWidth)];
+  const int l = lane % kWidth;
+  return {{n.min[0][l], n.min[1][l], n.min[2][l]}, {n.max[0][l], n.max[1][l], n.max[2][l]}};
+}
+
+void QueryTree::Fit(std::int32_t node) {
+  const std::int32_t above = parentLane_[std::size_t(node)];
+  if (above < 0) return;  // the root's box is not kept: queries start at its lanes
   const Node& n = nodes_[std::size_t(node)];
-  return HalfArea({n.min[0], n.min[1], n.min[2]}, {n.max[0], n.max[1], n.max[2]});
+  Aabb box = kEmpty;
+  std::uint32_t layers = 0;
+  for (int lane = 0; lane < kWidth; ++lane) {
+    for (int i = 0; i < 3; ++i) {
+      box.min[i] = std::min(box.min[i], n.min[i][lane]);
+      box.max[i] = std::max(box.max[i], n.max[i][lane]);
+    }
+    layers |= n.layers[lane];
+  }
+  area_ += double(HalfArea(box)) - double(HalfArea(LaneBox(above)));
+  SetLane(above, box, layers);
 }
 
-void QueryTree::MarkAbove(std::int32_t leaf) {
+void QueryTree::MarkAbove(std::int32_t lane) {
   // A marked node's ancestors are marked already: the walk stops at the first one.
-  for (std::int32_t node = parents_[std::size_t(leaf)]; node >= 0 && !marked_[std::size_t(node)];
-       node = parents_[std::size_t(node)]) {
+  for (std::int32_t node = lane / kWidth; node >= 0 && !marked_[std::size_t(node)];) {
     marked_[std::size_t(node)] = 1;
+    const std::int32_t above = parentLane_[std::size_t(node)];
+    node = above < 0 ? -1 : above / kWidth;
   }
   anyMarked_ = true;
 }
@@ -122,10 +141,7 @@ void QueryTree::RefitMarked() {
   for (std::size_t i = nodes_.size(); i-- > 0;) {
     if (!marked_[i]) continue;
     marked_[i] = 0;
-    const std::int32_t node = std::int32_t(i);
-    area_ -= InternalArea(node);
-    Fit(node);
-    area_ += InternalArea(node);
+    Fit(std::int32_t(i));
   }
   anyMarked_ = false;
   refitDue_ = false;
@@ -145,30 +161,26 @@ void QueryTree::Prepare() {
     if (present_[slot]) items_.push_back({slot, bounds_[slot].Center(), 0});
   }
   nodes_.clear();
-  parents_.clear();
+  parentLane_.clear();
   marked_.clear();
+  binary_.clear();
   refitDue_ = anyMarked_ = false;
   area_ = builtArea_ = 0.0;
   if (items_.empty()) return;
-  nodes_.reserve(2 * items_.size() - 1);
-  parents_.reserve(2 * items_.size() - 1);
-  Build(items_.data(), items_.data() + items_.size(), -1);
+  binary_.reserve(2 * items_.size() - 1);
+  Build(items_.data(), items_.data() + items_.size());
+  nodes_.reserve(items_.size());  // a node holds at least two children
+  Fold(0, -1);
   marked_.assign(nodes_.size(), 0);
-  for (std::int32_t node = 0; node < std::int32_t(nodes_.size()); ++node) {
-    if (nodes_[std::size_t(node)].right >= 0) area_ += InternalArea(node);
-  }
   builtArea_ = area_;
 }
 
-std::int32_t QueryTree::Build(Item* first, Item* last, std::int32_t parent) {
-  const std::int32_t index = std::int32_t(nodes_.size());
-  nodes_.push_back({});
-  parents_.push_back(parent);
+std::int32_t QueryTree::Build(Item* first, Item* last) {
+  const std::int32_t index = std::int32_t(binary_.size());
+  binary_.push_back({});
   const std::ptrdiff_t count = last - first;
   if (count == 1) {
-    nodes_.back().right = -1 - std::int32_t(first->slot);
-    leafOf_[first->slot] = index;
-    SetLeaf(index, bounds_[first->slot], layers_[first->slot]);
+    binary_.back() = {bounds_[first->slot], layers_[first->slot], -1 - std::int32_t(first->slot)};
     return index;
   }
 
@@ -230,11 +242,60 @@ std::int32_t QueryTree::Build(Item* first, Item* last, std::int32_t parent) {
       return a.centre[axis] < b.centre[axis];
     });
   }
-  Build(first, middle, index);  // the left child is index + 1
-  const std::int32_t right = Build(middle, last, index);
-  nodes_[std::size_t(index)].right = right;
-  Fit(index);
+  Build(first, middle);  // the left child is index + 1
+  const std::int32_t right = Build(middle, last);
+  const Binary& l = binary_[std::size_t(index) + 1];
+  const Binary& r = binary_[std::size_t(right)];
+  binary_[std::size_t(index)] = {{glm::min(l.box.min, r.box.min), glm::max(l.box.max, r.box.max)},
+                                 l.layers | r.layers, right};
   return index;
+}
+
+std::int32_t QueryTree::Fold(std::int32_t binary, std::int32_t parentLane) {
+  const std::int32_t node = std::int32_t(nodes_.size());
+  nodes_.push_back({});
+  parentLane_.push_back(parentLane);
+  for (int lane = 0; lane < kWidth; ++lane) SetLane(LaneOf(node, lane), kEmpty, 0);
+  // Open the largest inner box among the children until there are four.
+  std::int32_t children[kWidth];
+  int count = 0;
+  const Binary& top = binary_[std::size_t(binary)];
+  if (top.right < 0) {
+    children[count++] = binary;  // a tree of one collider
+  } else {
+    children[count++] = binary + 1;
+    children[count++] = top.right;
+  }
+  while (count < kWidth) {
+    int widest = -1;
+    float widestArea = -1.0f;
+    for (int i = 0; i < count; ++i) {
+      const Binary& b = binary_[std::size_t(children[i])];
+      if (b.right >= 0 && HalfArea(b.box) > widestArea) {
+        widestArea = HalfArea(b.box);
+        widest = i;
+      }
+    }
+    if (widest < 0) break;
+    const std::int32_t opened = children[widest];
+    children[widest] = opened + 1;
+    children[count++] = binary_[std::size_t(opened)].right;
+  }
+  for (int lane = 0; lane < count; ++lane) {
+    const Binary& b = binary_[std::size_t(children[lane])];
+    const std::int32_t at = LaneOf(node, lane);
+    SetLane(at, b.box, b.layers);
+    if (b.right < 0) {
+      nodes_[std::size_t(node)].child[lane] = b.right;
+      leafOf_[std::size_t(-1 - b.right)] = at;
+    } else {
+      area_ += HalfArea(b.box);
+      // Indices, not references: the folds below grow the array.
+      const std::int32_t below = Fold(children[lane], at);
+      nodes_[std::size_t(node)].child[lane] = below;
+    }
+  }
+  return node;
 }
 
 }  // namespace sr::physics

@@ -129,6 +129,37 @@ TEST(QueryTree, ANewcomerThatLeavesAndComesBackIsVisitedOnce) {
   EXPECT_EQ(visited, (std::vector<std::uint32_t>{1}));
 }
 
+// Whole subtrees emptied by departures pass nothing after the refit, and what stays is found.
+TEST(QueryTree, EmptiedSubtreesPassNothing) {
+  QueryTree tree;
+  for (std::uint32_t i = 0; i < 64; ++i) {
+    const glm::vec3 c(float(i % 8) * 3.0f, 0.0f, float(i / 8) * 3.0f);
+    tree.Insert(i, {c - 0.5f, c + 0.5f}, 1u << (i % 3));
+  }
+  tree.Prepare();
+  for (std::uint32_t i = 0; i < 64; ++i) {
+    if (i != 27) tree.Erase(i);
+  }
+  tree.Prepare();
+  std::vector<std::uint32_t> visited;
+  tree.ForEachOverlapping({glm::vec3(-100.0f), glm::vec3(100.0f)},
+                          [&](std::uint32_t slot) { visited.push_back(slot); });
+  EXPECT_EQ(visited, (std::vector<std::uint32_t>{27}));
+  for (int row = 0; row < 8; ++row) {
+    float tMax = kInfinity;
+    tree.Traverse(MakeSweep({-10, 0, float(row) * 3.0f}, {1, 0, 0}, 1.0f), tMax,
+                  [&](std::uint32_t slot, float, float) { visited.push_back(slot); });
+  }
+  EXPECT_EQ(visited, (std::vector<std::uint32_t>{27, 27}));
+  tree.Insert(5, {glm::vec3(14.5f, -0.5f, -0.5f), glm::vec3(15.5f, 0.5f, 0.5f)});  // its old leaf, refilled
+  tree.Prepare();
+  visited.clear();
+  float tMax = kInfinity;
+  tree.Traverse(MakeSweep({-10, 0, 0}, {1, 0, 0}, 0.0f), tMax,
+                [&](std::uint32_t slot, float, float) { visited.push_back(slot); });
+  EXPECT_EQ(visited, (std::vector<std::uint32_t>{5}));
+}
+
 TEST(QueryTree, NearestFirstLetsAQueryStopEarly) {
   QueryTree tree;
   for (std::uint32_t i = 0; i < 100; ++i) {
