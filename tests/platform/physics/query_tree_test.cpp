@@ -31,6 +31,18 @@ bool Passes(const Sweep& s, const Aabb& box, float tMax) {
   return enter <= exit;
 }
 
+// Where the sweep enters the box grown by its radius, for one that Passes.
+float Entry(const Sweep& s, const Aabb& box) {
+  float enter = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(s.direction[i]) < 1e-12f) continue;
+    const float lo = box.min[i] - s.radius, hi = box.max[i] + s.radius;
+    const float t0 = (lo - s.origin[i]) / s.direction[i], t1 = (hi - s.origin[i]) / s.direction[i];
+    enter = std::max(enter, std::min(t0, t1));
+  }
+  return enter;
+}
+
 bool Meets(const Aabb& a, const Aabb& b) {
   for (int i = 0; i < 3; ++i) {
     if (a.min[i] > b.max[i] || a.max[i] < b.min[i]) return false;
@@ -94,6 +106,21 @@ TEST(QueryTree, VisitsWhatBruteForceFinds) {
         visited.insert(slot);
       }, mask);
       EXPECT_EQ(visited, expected) << "round " << round << " query " << q << " mask " << mask;
+
+      // As a nearest-hit query prunes: each visit lowers tMax to its entry, and the nearest
+      // entry must still be reached whatever lies in the tree before it.
+      float nearest = reach, found = reach;
+      for (const std::uint32_t slot : expected) nearest = std::min(nearest, Entry(s, boxes[slot]));
+      tMax = reach;
+      tree.Traverse(s, tMax, [&](std::uint32_t, float enter, float) {
+        found = std::min(found, enter);
+        tMax = std::min(tMax, enter);
+      }, mask);
+      if (expected.empty()) {
+        EXPECT_EQ(found, reach);
+      } else {
+        EXPECT_NEAR(found, nearest, 1e-4f * std::max(1.0f, nearest)) << "round " << round << " query " << q;
+      }
 
       const Aabb region = box();
       expected.clear();
