@@ -284,7 +284,18 @@ void QueryTree::Traverse(const Sweep& s, float& tMax, Visit&& visit, std::uint32
       for (; at > 0 && found[at - 1].enter < e.enter; --at) found[at] = found[at - 1];
       found[at] = e;
     }
-    for (int i = 0; i < count; ++i) stack.Push(found[i]);
+    for (int i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+      // Asked of the memory now, while the nearer ones are walked: after a frame's work the
+      // nodes are seldom still in the near caches.
+      if (found[i].child >= 0) {
+        const char* next = reinterpret_cast<const char*>(&nodes_[std::size_t(found[i].child)]);
+        _mm_prefetch(next, _MM_HINT_T0);
+        _mm_prefetch(next + 64, _MM_HINT_T0);
+      }
+#endif
+      stack.Push(found[i]);
+    }
   }
 }
 
