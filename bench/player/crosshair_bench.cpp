@@ -1,8 +1,9 @@
 // The crosshair's probes in Level1's Harbor with 30 awake enemies closing in on the player, who
-// looks into the crowd with aim assist on (so every physics step picks and follows one). Each
-// iteration is what one physics step and one frame of the player's crosshair cost: the frame's
-// autofire ray, then the step's picking sphere, line test and collecting sphere (with the view
-// turns they give). Only those calls are timed; a whole engine frame runs between iterations,
+// looks into the crowd (so every physics step picks and follows one). Each iteration is what
+// one physics step and one frame of the player's crosshair cost: the frame's autofire ray, then
+// the step's picking sphere, line test and collecting sphere. With `turns` the aim assist is on
+// and the follow's view turns are timed with the probes; without, the same probes run and the
+// view is left alone. Only those calls are timed; a whole engine frame runs between iterations,
 // so the crowd moves and the probes meet it where it is. Counters: the mean of each part (the
 // ray, the pick with its line test, the follow), the median iteration, the share of steps that
 // followed an enemy.
@@ -60,7 +61,7 @@ struct Harbor {
   player::SimpleCrosshair* crosshair = nullptr;
   int awake = 0;
 
-  bool Load() {
+  bool Load(bool assist) {
     log::MuteConsole();
     app::GameSystems systems = app::InstallSystems(engine);
     systems.input.AddSource(script);
@@ -78,7 +79,7 @@ struct Harbor {
     // The crowd's blows would end the run.
     health->MaxHealth = health->CurrentHealth = 1e9f;
     gm->gss->autofire = false;
-    gm->gss->aimassist = true;
+    gm->gss->aimassist = assist;
     crosshair->UpdateAutofire();
     crosshair->UpdateTargetAssist();
     // Up the quay from the start, on open ground, facing the gate.
@@ -105,7 +106,7 @@ struct Harbor {
 
 void BM_CrosshairProbesWith30AwakeEnemies(benchmark::State& state) {
   Harbor harbor;
-  if (!harbor.Load()) {
+  if (!harbor.Load(state.range(0) != 0)) {
     state.SkipWithError("Level1 did not load with the player's crosshair");
     return;
   }
@@ -149,6 +150,12 @@ void BM_CrosshairProbesWith30AwakeEnemies(benchmark::State& state) {
   state.counters["steps_following"] = static_cast<double>(tracked) / std::max(frames, 1);
   state.counters["colliders_known"] = static_cast<double>(harbor.crosshair->tracking().known());
 }
-BENCHMARK(BM_CrosshairProbesWith30AwakeEnemies)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrosshairProbesWith30AwakeEnemies)
+    ->ArgName("turns")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
