@@ -75,6 +75,27 @@ struct LookCase {
   glm::vec2 touchPos;
 };
 
+// A lookup by name prefers a live control and follows controls being shown, hidden, made and
+// destroyed, though it keeps its answer in between.
+TEST_F(PlayerTest, ControlsAreFoundByNameAsTheyComeAndGo) {
+  EXPECT_FALSE(touch::TouchControls::Find("Zoom")) << "none yet";
+  touch::TouchControl* hidden = AddControl("Zoom", ControlKind::Button, {100, 100}, {50, 50});
+  hidden->gameObject().SetActive(false);
+  touch::TouchControl* shown = AddControl("Zoom", ControlKind::Button, {300, 100}, {50, 50});
+  test.Step();
+  EXPECT_EQ(touch::TouchControls::Find("Zoom").get(), shown);
+  shown->gameObject().SetActive(false);
+  EXPECT_EQ(touch::TouchControls::Find("Zoom").get(), hidden) << "none live: any of the name";
+  hidden->gameObject().SetActive(true);
+  EXPECT_EQ(touch::TouchControls::Find("Zoom").get(), hidden);
+  hidden->set_enabled(false);
+  shown->gameObject().SetActive(true);
+  EXPECT_EQ(touch::TouchControls::Find("Zoom").get(), shown) << "a disabled control is passed over";
+  test->Destroy(&shown->gameObject());
+  test.Step();
+  EXPECT_EQ(touch::TouchControls::Find("Zoom").get(), hidden);
+}
+
 TEST_F(PlayerTest, TouchLookTakesOnlyMovingFingersOnTheRightHalf) {
   const LookCase cases[] = {
       {"a moving finger on the right half gives its motion",

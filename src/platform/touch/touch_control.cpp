@@ -8,6 +8,8 @@
 #include "platform/ui/rect_layout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sr::touch {
@@ -19,16 +21,54 @@ std::vector<TouchControl*>& Live() {
   return live;
 }
 
+// Moves on whenever a control is made, destroyed, enabled or disabled: what a lookup by name
+// answered holds until then. The adapters ask for their controls several times a frame, and
+// while touch is not in use every control is hidden, so each lookup would search them all.
+std::uint64_t& LiveChanges() {
+  static std::uint64_t changes = 0;
+  return changes;
+}
+
+struct Found {
+  std::string name;
+  Ref<TouchControl> control;
+  std::uint64_t changes;
+};
+
+std::vector<Found>& FoundByName() {
+  static std::vector<Found> found;
+  return found;
+}
+
+Ref<TouchControl> Search(std::string_view name) {
+  for (TouchControl* control : Live()) {
+    if (control->controlName == name && control->isActiveAndEnabled()) return control;
+  }
+  for (TouchControl* control : Live()) {
+    if (control->controlName == name) return control;
+  }
+  return {};
+}
+
 }  // namespace
 
-void TouchControl::Awake() { Live().push_back(this); }
+void TouchControl::Awake() {
+  Live().push_back(this);
+  ++LiveChanges();
+}
+
+void TouchControl::OnEnable() { ++LiveChanges(); }
 
 void TouchControl::OnDestroy() {
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  ++LiveChanges();
 }
 
-void TouchControl::OnDisable() { Release(); }
+void TouchControl::OnDisable() {
+  ++LiveChanges();
+  Release();
+}
 
 void TouchControl::Release() {
   finger_ = -1;
@@ -121,13 +161,16 @@ bool TouchControl::GetButtonDown() {
 }
 
 Ref<TouchControl> TouchControls::Find(std::string_view name) {
-  for (TouchControl* control : Live()) {
-    if (control->controlName == name && control->gameObject().activeInHierarchy()) return control;
+  for (Found& found : FoundByName()) {
+    if (found.name != name) continue;
+    if (found.changes != LiveChanges()) {
+      found.control = Search(name);
+      found.changes = LiveChanges();
+    }
+    return found.control;
   }
-  for (TouchControl* control : Live()) {
-    if (control->controlName == name) return control;
-  }
-  return {};
+  FoundByName().push_back({std::string(name), Search(name), LiveChanges()});
+  return FoundByName().back().control;
 }
 
 namespace {

@@ -43,6 +43,7 @@ class TouchControl final : public Component {
   int finger() const { return finger_; }
 
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override { Refresh(); }
@@ -60,7 +61,9 @@ class TouchControl final : public Component {
 // The live controls by name.
 class TouchControls {
  public:
-  // The active control of that name; empty when none (a later lookup may find one).
+  // The active and enabled control of that name, else any control of that name; empty when
+  // none (a later lookup may find one). The answer is kept until a control is made, destroyed,
+  // enabled or disabled; a control renamed after it was found is not noticed.
   static Ref<TouchControl> Find(std::string_view name);
   // Reads through a handle that is refreshed when its control goes away.
   static float Axis(Ref<TouchControl>& control, std::string_view name, std::string_view axis);
