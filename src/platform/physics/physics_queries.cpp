@@ -99,9 +99,14 @@ LeafHit CastLeaf(const PhysicsWorld::Impl& w, std::uint32_t index, const Sweep& 
                  float leafEnter, float leafExit) {
   const QueryShape& q = w.queryShapes[index];
   if (q.type == ShapeType::Mesh) return MeshLeaf(w.colliders[index], s, leafEnter, leafExit);
-  if (SweepPassesBy(q, s, tMax)) return {};
   const glm::quat inverse = glm::conjugate(q.rotation);
   const glm::vec3 o = inverse * (s.origin - q.position);
+  // A crowd around the player overlaps a wide sweep's start with many parts: those are told
+  // before the rest of the work (a shape the sweep passes wide of never overlaps it).
+  const bool inside = q.type == ShapeType::Box ? cast::StartsInBox(o, s.radius, q.dims)
+                                               : cast::StartsInCapsule(o, s.radius, q.dims.y, q.dims.x);
+  if (inside) return {cast::Outcome::Overlap};
+  if (SweepPassesBy(q, s, tMax)) return {};
   const glm::vec3 d = inverse * s.direction;
   const cast::Result r =
       q.type == ShapeType::Box ? cast::SphereVsBox(o, d, s.radius, tMax, q.dims)

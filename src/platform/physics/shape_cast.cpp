@@ -63,13 +63,25 @@ bool RayCapsule(glm::vec3 o, glm::vec3 d, glm::vec3 pa, glm::vec3 pb, float ra, 
   return RaySphere(y <= 0.0f ? oa : o - pb, d, ra, t);
 }
 
+bool StartsInCapsule(glm::vec3 o, float r, float halfSegment, float radius) {
+  const float reach = radius + r;
+  const glm::vec3 away = o - ClosestOnSegment(o, halfSegment);
+  return glm::dot(away, away) < reach * reach;
+}
+
+bool StartsInBox(glm::vec3 o, float r, glm::vec3 h) {
+  if (r > 0.0f) {
+    const glm::vec3 gap = o - glm::clamp(o, -h, h);
+    return glm::dot(gap, gap) < r * r;
+  }
+  return std::abs(o.x) < h.x && std::abs(o.y) < h.y && std::abs(o.z) < h.z;
+}
+
 Result SphereVsCapsule(glm::vec3 o, glm::vec3 d, float r, float tMax, float halfSegment,
                        float radius) {
   Result result;
   const float reach = radius + r;
-  const glm::vec3 axisPoint = ClosestOnSegment(o, halfSegment);
-  const glm::vec3 away = o - axisPoint;
-  if (glm::dot(away, away) < reach * reach) {
+  if (StartsInCapsule(o, r, halfSegment, radius)) {
     result.outcome = Outcome::Overlap;
     return result;
   }
@@ -93,14 +105,7 @@ Result SphereVsCapsule(glm::vec3 o, glm::vec3 d, float r, float tMax, float half
 Result SphereVsBox(glm::vec3 o, glm::vec3 d, float r, float tMax, glm::vec3 h) {
   Result result;
   // Starting inside (a ray) or overlapping (a sphere).
-  const glm::vec3 nearest = glm::clamp(o, -h, h);
-  if (r > 0.0f) {
-    const glm::vec3 gap = o - nearest;
-    if (glm::dot(gap, gap) < r * r) {
-      result.outcome = Outcome::Overlap;
-      return result;
-    }
-  } else if (std::abs(o.x) < h.x && std::abs(o.y) < h.y && std::abs(o.z) < h.z) {
+  if (StartsInBox(o, r, h)) {
     result.outcome = Outcome::Overlap;
     return result;
   }

@@ -17,6 +17,11 @@ struct Result {
   glm::vec3 point{0.0f};   ///< contact point on the shape's surface
 };
 
+// Whether a sphere of radius r at o starts inside the shape (for r 0, a point strictly
+// inside): what the sweeps below answer as Overlap, asked before the direction is known.
+bool StartsInBox(glm::vec3 o, float r, glm::vec3 halfExtents);
+bool StartsInCapsule(glm::vec3 o, float r, float halfSegment, float radius);
+
 // `d` is unit length; only contacts with t in [0, tMax] are hits.
 Result SphereVsBox(glm::vec3 o, glm::vec3 d, float r, float tMax, glm::vec3 halfExtents);
 // A capsule whose cap centres are (0, ±halfSegment, 0); halfSegment 0 makes it a sphere.
