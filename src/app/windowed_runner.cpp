@@ -233,7 +233,10 @@ int RunWindowed(const RunOptions& options, std::ostream& out, std::ostream& err)
     // frame's logic.
     if ((vsync > 0 && vsyncApplied) || (paced && deadline > drawn)) gl.PresentPending();
     const Clock::time_point done = Clock::now();
-    if (ran == 1) firstFrame = std::chrono::duration<double, std::milli>(done - started).count();
+    if (ran == 1) {
+      firstFrame = std::chrono::duration<double, std::milli>(done - started).count();
+      log::Info("First frame on screen {:.0f} ms after start", firstFrame);
+    }
     frameTimes.Add(std::chrono::duration<double, std::milli>(done - frameStart).count());
     if (paced) std::this_thread::sleep_until(deadline);
   }

@@ -18,6 +18,8 @@ start_xvfb 1280x720
 ALSOFT_DRIVERS=null "$game" --scene Range --data-dir "$work/data" > "$work/out" 2> "$work/err" &
 game_pid=$!
 wait_for 60 grep -q "starts in scene 'Range'" "$work/data/stormreach.log" || fail "the game did not start"
+# Its first frame can come a while after that on a busy machine; the input is for a game on screen.
+wait_for 60 grep -q "First frame on screen" "$work/data/stormreach.log" || fail "the game showed no frame"
 window=$(xdotool search --sync --name '^Stormreach$' | head -1)
 [ -n "$window" ] || fail "no game window"
 xdotool windowfocus --sync "$window"
